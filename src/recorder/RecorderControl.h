@@ -8,9 +8,11 @@ class HandlerGuard;
 class TForm4;
 class TMediaPlayer;
 
-// The recorder: writes the header of the chosen format to Music/<name>.wav, records into it
-// through the player and completes it on stop. A bell that takes the player during a recording
-// ends it with what was recorded kept; closing the window abandons a recording still running.
+// The recorder: records through the player into "Music/<name>.wav.recording" (a WAV file of the
+// chosen format) and, when the recording stops with sound in it, renames that over
+// Music/<name>.wav in one step. A recording that fails, holds no sound or is given up (the window
+// closed) replaces nothing. Replacing an existing file is asked first. A bell that takes the
+// player during a recording ends it with what was recorded kept.
 class RecorderControl {
   public:
     RecorderControl(TForm4& window, TMediaPlayer& mp1, Dialogs& dialogs, EventLog& log,
@@ -23,6 +25,12 @@ class RecorderControl {
     static QString infoCaption();
     static QString saveFailedText();
     static QString interruptedText();
+    static QString replaceText();  // %1: the file
+    static QString noSoundText();
+    static QString checkInputText();  // what to check when the input cannot record
+    static QString recordingText();   // %1:%2 minutes and seconds recorded
+    // The file a recording into `target` is written to until it is kept.
+    static QString partFile(const QString& target);
 
     // The file a recording goes to: program folder + "Music/" + the trimmed name + ".wav".
     QString targetFile() const;
@@ -33,6 +41,12 @@ class RecorderControl {
 
   private:
     void idle();
+    void showRecording(bool on);
+    void showLevel(double peakDb);
+    // Renames the recording over its target; raises AppError (and removes it) when it holds no
+    // sound or cannot be renamed.
+    void keepPart();
+    void discardPart();
     QString format() const;
     void recordingEnded(bool abandoned);
     void recordingFailed(const QString& reason);
@@ -43,6 +57,7 @@ class RecorderControl {
     EventLog& log_;
     QString folder_;
     QString file_;  // the file of the recording under way, or of the last one
+    QString part_;  // the file being recorded into, until it is kept or removed
     bool recording_ = false;
     bool ending_ = false;  // the recorder itself is stopping or closing the recording
     bool tuneReported_ = false;
