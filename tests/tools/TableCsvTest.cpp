@@ -77,6 +77,31 @@ TEST(TableCsvTest, EveryBadRowIsReportedWithItsLineNumber) {
     EXPECT_TRUE(e[3].contains("第 2 行"));
 }
 
+// What Excel and WPS save from a timetable sheet reads as the table it shows.
+TEST(TableCsvTest, SpreadsheetQuirksReadAsTheTableShows) {
+    const QString text =
+        kHeader +
+        "8,0,0,上课,Music\\上课.wav,1,1,1,1,1,,\r\n"  // blank cells, a Windows path
+        ",,,,,,,,,,,\r\n"                             // a blank row between
+        "9,0,0,下课,随机音乐, 1 ,,,,,,\r\n"
+        ",,,,,,,,,,,\r\n"
+        " , ,,,,,,,,,,\r\n";  // trailing rows Excel keeps
+    const tablecsv::Parsed parsed = tablecsv::read(text);
+    ASSERT_TRUE(parsed.errors.isEmpty()) << parsed.errors.join("\n").toStdString();
+    ASSERT_EQ(parsed.rows.size(), 2u);
+    EXPECT_EQ(parsed.rows[0].sound, "Music/上课.wav");
+    EXPECT_EQ(parsed.rows[0].days,
+              (std::array<bool, 7>{true, true, true, true, true, false, false}));
+    EXPECT_EQ(parsed.rows[1].sound, "随机音乐");
+    EXPECT_EQ(parsed.rows[1].days,
+              (std::array<bool, 7>{true, false, false, false, false, false, false}));
+    // A row that is really wrong is still refused by its line, after the blank ones.
+    const tablecsv::Parsed wrong =
+        tablecsv::read(kHeader + ",,,,,,,,,,,\n8,0,0,上课,,1,1,1,1,1,,\n");
+    ASSERT_EQ(wrong.errors.size(), 1);
+    EXPECT_TRUE(wrong.errors[0].startsWith("第 3 行")) << wrong.errors[0].toStdString();
+}
+
 TEST(TableCsvTest, AWrongHeaderIsRefused) {
     EXPECT_FALSE(tablecsv::read("hour,minute\n8,0\n").errors.isEmpty());
     EXPECT_FALSE(tablecsv::read("").errors.isEmpty());
@@ -86,6 +111,11 @@ TEST(TableCsvTest, AWrongHeaderIsRefused) {
 }  // namespace
 
 namespace {
+
+QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding, const char* bom) {
+    QStringEncoder encoder(encoding);
+    return QByteArray(bom, 2) + encoder.encode(text);
+}
 
 TEST(CsvEncodingTest, SpreadsheetEncodingsReadAlikeAndWorkbooksAreRefused) {
     const QString text = kHeader + "8,0,0,上课 铃,/home/bell/音乐/上课.mp3,1,1,1,1,1,0,0\n";
@@ -102,6 +132,10 @@ TEST(CsvEncodingTest, SpreadsheetEncodingsReadAlikeAndWorkbooksAreRefused) {
         {"UTF-8 with BOM and CRLF", "\xEF\xBB\xBF" + crlf.toUtf8(), "UTF-8（带 BOM）"},
         {"GBK with CRLF", gbk.encode(crlf), "GB18030"},
         {"Excel export", csvencoding::forExcel(text), "UTF-8（带 BOM）"},
+        {"Unicode text (UTF-16LE with BOM)", utf16(crlf, QStringEncoder::Utf16LE, "\xFF\xFE"),
+         "UTF-16LE（带 BOM）"},
+        {"UTF-16BE with BOM", utf16(text, QStringEncoder::Utf16BE, "\xFE\xFF"),
+         "UTF-16BE（带 BOM）"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

@@ -59,6 +59,9 @@ Parsed read(const QString& input) {
     for (size_t i = 1; i < records.size(); ++i) {
         const csv::Record& r = records[i];
         auto refuse = [&](const QString& why) { parsed.errors << lineError(r.line, why); };
+        if (csv::isBlank(r)) {
+            continue;  // nothing in it: a row a spreadsheet saves below the table
+        }
         if (r.fields.size() != 6) {
             refuse(QStringLiteral("应有 6 个字段，实有 %1 个").arg(r.fields.size()));
             continue;

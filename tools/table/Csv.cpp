@@ -1,5 +1,7 @@
 #include "table/Csv.h"
 
+#include <algorithm>
+
 namespace csv {
 
 std::vector<Record> parse(const QString& text) {
@@ -67,6 +69,11 @@ std::vector<Record> parse(const QString& text) {
         endRecord(line);
     }
     return records;
+}
+
+bool isBlank(const Record& record) {
+    return std::all_of(record.fields.begin(), record.fields.end(),
+                       [](const QString& f) { return f.trimmed().isEmpty(); });
 }
 
 QString formatRecord(const QStringList& fields) {

@@ -23,6 +23,10 @@ struct ParseError : std::runtime_error {
 std::vector<Record> parse(const QString& text);
 
 // One record as a line of text, quoting only the fields that need it, ending in "\n".
+// A record with nothing but blanks in it, as a spreadsheet saves the rows below its table
+// (",,,,,,,,,,,").
+bool isBlank(const Record& record);
+
 QString formatRecord(const QStringList& fields);
 
 }  // namespace csv

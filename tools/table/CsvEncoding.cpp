@@ -6,12 +6,20 @@
 namespace csvencoding {
 
 Decoded decode(const QByteArray& bytes) {
+    // Notepad's and Excel's "Unicode text" is UTF-16 with a byte-order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        return {utf16.decode(bytes.mid(2)), little ? QStringLiteral("UTF-16LE（带 BOM）")
+                                                   : QStringLiteral("UTF-16BE（带 BOM）")};
+    }
     static const QByteArray bom("\xEF\xBB\xBF");
     const bool marked = bytes.startsWith(bom);
     const QByteArray body = marked ? bytes.mid(bom.size()) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(body);
-    if (!utf8.hasError()) {
+    if (!utf8.hasError() || marked) {  // a UTF-8 mark is taken at its word
         return {text, marked ? QStringLiteral("UTF-8（带 BOM）") : QStringLiteral("UTF-8")};
     }
     QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);

@@ -4,12 +4,13 @@
 #include <QString>
 
 // The bytes of a CSV file as spreadsheets write them: UTF-8 (with or without a byte-order mark),
-// or on a Chinese system the local code page GBK, read here as GB18030, its superset.
+// UTF-16 with a byte-order mark ("Unicode text"), or on a Chinese system the local code page
+// GBK, read here as GB18030, its superset.
 namespace csvencoding {
 
 struct Decoded {
     QString text;      // without a byte-order mark
-    QString encoding;  // "UTF-8", "UTF-8（带 BOM）" or "GB18030"
+    QString encoding;  // "UTF-8", "UTF-8（带 BOM）", "UTF-16LE（带 BOM）"... or "GB18030"
 };
 
 Decoded decode(const QByteArray& bytes);

@@ -37,6 +37,10 @@ bool readNumber(const QString& text, int low, int high, int& out) {
 
 bool readDay(const QString& text, bool& out) {
     const QString t = text.trimmed();
+    if (t.isEmpty()) {  // a spreadsheet's blank cell: not that day
+        out = false;
+        return true;
+    }
     if (t == QLatin1String("1") || t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
         out = true;
         return true;
@@ -72,6 +76,9 @@ Parsed read(const QString& input) {
     std::map<int, int> seen;  // time of day -> line
     for (size_t r = 1; r < records.size(); ++r) {
         const csv::Record& rec = records[r];
+        if (csv::isBlank(rec)) {
+            continue;  // nothing in it: a row a spreadsheet saves below the table
+        }
         auto fault = [&](const QString& why) {
             result.errors << QStringLiteral("第 %1 行：%2").arg(rec.line).arg(why);
         };
@@ -95,7 +102,8 @@ Parsed read(const QString& input) {
             }
         }
         row.event = rec.fields[3];
-        row.sound = rec.fields[4];
+        // A path written on Windows (Music\上课.wav) names the same file here.
+        row.sound = QString(rec.fields[4]).replace(QLatin1Char('\\'), QLatin1Char('/'));
         for (int i : {3, 4}) {
             if (rec.fields[i].trimmed().isEmpty()) {
                 fault(QStringLiteral("“%1”不能为空").arg(names[i]));
@@ -107,7 +115,7 @@ Parsed read(const QString& input) {
         }
         for (int d = 0; d < 7; ++d) {
             if (!readDay(rec.fields[5 + d], row.days[static_cast<size_t>(d)])) {
-                fault(QStringLiteral("“%1”应为 1、0、True 或 False，实为“%2”")
+                fault(QStringLiteral("“%1”应为 1、0、True、False 或空白，实为“%2”")
                           .arg(names[5 + d], rec.fields[5 + d]));
                 good = false;
             }
