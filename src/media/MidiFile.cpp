@@ -9,6 +9,7 @@ namespace {
 constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 constexpr std::int64_t kDefaultTempo = 500000;  // µs per quarter note: 120 bpm
+constexpr double kMaxLengthUs = 3600.0 * 1e6;   // no bell or tune plays longer than an hour
 
 // A message of one track before the tempo map turns its tick into time.
 struct Timed {
@@ -128,18 +129,56 @@ bool readTrack(Reader& r, int track, std::vector<Timed>& out) {
     return true;  // no end-of-track event: what was read plays
 }
 
+bool isRmid(const QByteArray& bytes) {
+    return bytes.startsWith("RIFF") && bytes.mid(8, 4) == "RMID";
+}
+
+// The standard MIDI file inside a RIFF MIDI file (RMID): the "data" chunk.
+std::optional<QByteArray> rmidData(const QByteArray& bytes) {
+    Reader r(bytes, 12, static_cast<int>(bytes.size()));
+    while (r.has(8)) {
+        const QByteArray id = bytes.mid(r.at(), 4);
+        r.skip(4);
+        std::uint32_t size = 0;  // little-endian, as RIFF has it
+        for (int shift = 0; shift < 32; shift += 8) {
+            size |= static_cast<std::uint32_t>(r.byte()) << shift;
+        }
+        if (id == "data") {
+            return bytes.mid(r.at(), static_cast<qsizetype>(
+                                         std::min<std::int64_t>(size, bytes.size() - r.at())));
+        }
+        r.skip(size);
+        r.skip(size & 1);  // chunks are padded to an even length
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<Song> parse(const QByteArray& bytes, QString* error) {
+bool looksLikeMidi(const QByteArray& head) {
+    return head.startsWith("MThd") || isRmid(head);
+}
+
+std::optional<Song> parse(const QByteArray& file, QString* error) {
     const auto refuse = [error](const char* why) -> std::optional<Song> {
         if (error != nullptr) {
             *error = QString::fromUtf8(why);
         }
         return std::nullopt;
     };
+    QByteArray bytes = file;
+    if (isRmid(file)) {
+        const std::optional<QByteArray> data = rmidData(file);
+        if (!data) {
+            return refuse("RIFF MIDI（RMID）文件里没有 MIDI 数据");
+        }
+        bytes = *data;
+    }
     Reader header(bytes, 0, static_cast<int>(bytes.size()));
     if (!bytes.startsWith("MThd")) {
-        return refuse("不是 MIDI 文件");
+        return refuse(isRmid(file)
+                          ? "RIFF MIDI（RMID）文件里的 MIDI 数据损坏"
+                          : "不是 MIDI 文件（既不是标准 MIDI 文件，也不是 RIFF MIDI 文件）");
     }
     header.skip(4);
     const std::uint32_t headerLength = header.be(4);
@@ -194,8 +233,14 @@ std::optional<Song> parse(const QByteArray& bytes, QString* error) {
     for (const Timed& m : timed) {
         const std::int64_t delta = m.tick - lastTick;
         lastTick = m.tick;
-        us += smpte ? (ticksPerSecond > 0 ? delta * 1e6 / ticksPerSecond : 0)
+        us += smpte ? (ticksPerSecond > 0
+                           ? static_cast<double>(delta) * 1e6 / static_cast<double>(ticksPerSecond)
+                           : 0)
                     : static_cast<double>(delta) * static_cast<double>(tempo) / division;
+        if (us > kMaxLengthUs) {
+            song.lengthUs = static_cast<std::int64_t>(kMaxLengthUs);
+            break;  // what would sound after an hour is left out
+        }
         const auto now = static_cast<std::int64_t>(us);
         song.lengthUs = now;
         if (m.tempo > 0) {

@@ -30,7 +30,12 @@ struct Song {
     std::uint16_t defaultPrograms = 0;
 };
 
-// Null with the reason in `error` when the bytes are not a MIDI file this reader understands.
+// Null with the reason in `error` when the bytes are not a MIDI file this reader understands:
+// a standard MIDI file, or one wrapped in RIFF (RMID, as Windows saves it, often named .mid).
+// Nothing after an hour of playing is read.
 std::optional<Song> parse(const QByteArray& bytes, QString* error = nullptr);
+
+// Whether the first bytes of a file (twelve suffice) are those of a MIDI file of either kind.
+bool looksLikeMidi(const QByteArray& head);
 
 }  // namespace midifile
