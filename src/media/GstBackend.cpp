@@ -130,9 +130,57 @@ void GstBackend::handle(SoundPipeline& pipeline, GstMessage* message) {
     }
 }
 
-void GstBackend::fail(const QString& reason, const QString& detail) {
+QString GstBackend::noOutputText() {
+    return QStringLiteral(
+        "没有可用的声音输出设备（音箱、耳机或 HDMI 没有接好，或声音设置里没有输出）");
+}
+
+bool GstBackend::outputLost() {
+    if (SoundPipeline::outputUsable()) {
+        return false;
+    }
+    noOutput_ = true;
+    dropPrepared();  // made ready for an output that is not there
+    if (silent_ != true) {
+        silent_ = true;
+        if (outputChanged) {
+            outputChanged(false);
+        }
+    }
+    return true;
+}
+
+bool GstBackend::outputThere() {
+    if (!noOutput_) {
+        return true;
+    }
+    if (!SoundPipeline::outputUsable()) {
+        return false;
+    }
+    noOutput_ = false;
+    // Pipelines made while it was missing start anew, so each connects to the output now there.
+    dropPrepared();
+    for (std::unique_ptr<SoundPipeline>& p : pipelines_) {
+        if (p.get() != active_) {
+            p.reset();
+        }
+    }
+    silent_ = false;
+    if (outputChanged) {
+        outputChanged(true);
+    }
+    return true;
+}
+
+void GstBackend::fail(const QString& failure, const QString& detail) {
     if (failed_) {
         return;
+    }
+    QString reason = failure;
+    if (outputLost()) {
+        // A decoder "missing" or a stream "not negotiated" is what GStreamer says when nothing
+        // can sound: the reason is the output; GStreamer's debug text stays for the log.
+        reason = noOutputText();
     }
     failed_ = true;
     noData_->stop();
@@ -176,7 +224,7 @@ bool GstBackend::recording() const {
 
 void GstBackend::prepare(const QString& file, TMPDeviceTypes type) {
     dropPrepared();
-    if (!notPlayable(file).isEmpty()) {
+    if (!notPlayable(file).isEmpty() || !outputThere()) {
         return;  // nothing to get ready: open() says what is wrong with it
     }
     const QString played = source(file);
@@ -228,6 +276,9 @@ void GstBackend::open(const QString& file, TMPDeviceTypes type) {
     if (const QString refusal = notPlayable(file); !refusal.isEmpty()) {
         throw EMCIDeviceError(refusal);
     }
+    if (!outputThere()) {
+        throw EMCIDeviceError(noOutputText());
+    }
     const QString played = source(file);
     if (standby_ != nullptr && standby_->file() == played &&
         standby_->kind() == SoundPipeline::kindFor(type, file)) {
@@ -248,9 +299,12 @@ void GstBackend::open(const QString& file, TMPDeviceTypes type) {
     if (active_->settle(active_->settled() ? 0 : openWaitMs_)) {
         becameReady();
     } else if (!active_->error.isEmpty()) {
-        const QString text = active_->error;
+        QString text = active_->error;
         const QString detail = active_->errorDetail;
         close();
+        if (outputLost()) {
+            text = noOutputText();  // as in fail()
+        }
         throw EMCIDeviceError(text, detail);
     } else {
         noData_->start();  // still getting ready: it plays when it is, or fails in time

@@ -53,6 +53,9 @@ class GstBackend : public PlayerBackend {
     static constexpr int kOpenWaitMs = 80;
     static constexpr int kNoDataMs = 5000;
 
+    // Why nothing plays while the sound server has no output device.
+    static QString noOutputText();
+
   private:
     bool recordingTarget() const { return !recordTarget_.isEmpty(); }
     void handle(SoundPipeline& pipeline, GstMessage* message);
@@ -67,6 +70,12 @@ class GstBackend : public PlayerBackend {
     QString source(const QString& file);
     // A file whose copy the helper has just made, or failed to make.
     void copyEnded(const QString& file);
+    // After a failure: whether it was the output's (the sound server has no output device). If
+    // so, that is said once and every file asks again until one is there.
+    bool outputLost();
+    // Whether the output can be played into; while it is missing, asked of the server again,
+    // and an output that came back is taken by pipelines made anew.
+    bool outputThere();
 
     std::unique_ptr<SoundPipeline> pipelines_[4];  // two of each kind: one plays, one waits
     SoundPipeline* active_ = nullptr;
@@ -86,6 +95,7 @@ class GstBackend : public PlayerBackend {
     bool failed_ = false;
     qint64 length_ = -1;
     std::optional<bool> silent_;  // what the output was at the last ready file
+    bool noOutput_ = false;       // the sound server has no output device
     // A file made for recording into is opened without playback; the capture fills it.
     QString recordTarget_;
     std::optional<media::WavFormat> recordFormat_;  // set with recordTarget_

@@ -1,13 +1,17 @@
 #include "media/SoundPipeline.h"
 
+#include <fcntl.h>
 #include <gst/gst.h>
 #include <gst/pbutils/missing-plugins.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <QRegularExpression>
 #include <future>
 #include <vector>
 
 #include "core/NativePath.h"
+#include "media/MidiFile.h"
 #include "media/MidiSource.h"
 #include "media/MissingPlugin.h"
 #include "media/Soundfont.h"
@@ -97,6 +101,17 @@ std::vector<GstElement*> makeAll(std::initializer_list<const char*> factories) {
     return made;
 }
 
+// GStreamer's debug text without the place in GStreamer's (or this program's) source that
+// raised it ("gstqueue.c(1570): gst_queue_loop (): /GstPlayBin:…:"): a person needs the reason.
+QString withoutSourcePlace(const QString& debug) {
+    static const QRegularExpression place(QStringLiteral(R"(^[^\s()]+\(\d+\): [^\n]*\n?)"));
+    return debug.contains(place) ? debug.section(QLatin1Char('\n'), 1).trimmed() : debug;
+}
+
+QString unknownErrorText() {
+    return QStringLiteral("无法播放，GStreamer 没有说明原因");
+}
+
 bool isFactory(GstElement* element, const char* name) {
     GstElementFactory* factory = gst_element_get_factory(element);
     return factory != nullptr && g_strcmp0(GST_OBJECT_NAME(factory), name) == 0;
@@ -144,11 +159,28 @@ Stoppers& stoppers() {
 }  // namespace
 
 SoundPipeline::Kind SoundPipeline::kindFor(TMPDeviceTypes type, const QString& file) {
+    if (type == dtSequencer) {
+        return Kind::Midi;
+    }
+    // What the file holds decides, so a RIFF MIDI file (.rmi) or a MIDI file under another
+    // name is synthesised too; the name decides only for a file that cannot be read.
+    char head[12] = {};
+    ssize_t got = -1;
+    const int fd = ::open(nativepath::encode(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        got = ::read(fd, head, sizeof head);
+        ::close(fd);
+    }
+    if (got >= 0) {
+        return midifile::looksLikeMidi(QByteArray(head, static_cast<qsizetype>(got))) ? Kind::Midi
+                                                                                      : Kind::Any;
+    }
     const QString suffix = file.section(QLatin1Char('.'), -1);
-    const bool midiFile = file.contains(QLatin1Char('.')) &&
+    const bool midiName = file.contains(QLatin1Char('.')) &&
                           (suffix.compare(QLatin1String("mid"), Qt::CaseInsensitive) == 0 ||
-                           suffix.compare(QLatin1String("midi"), Qt::CaseInsensitive) == 0);
-    return type == dtSequencer || midiFile ? Kind::Midi : Kind::Any;
+                           suffix.compare(QLatin1String("midi"), Qt::CaseInsensitive) == 0 ||
+                           suffix.compare(QLatin1String("rmi"), Qt::CaseInsensitive) == 0);
+    return midiName ? Kind::Midi : Kind::Any;
 }
 
 void SoundPipeline::giveBackMemory() {
@@ -253,22 +285,26 @@ void SoundPipeline::noteError(GstMessage* message) {
     const StringPtr debug(rawDebug);
     error = !missing_.isEmpty()          ? missing_
             : e && e->message != nullptr ? QString::fromUtf8(e->message)
-                                         : QStringLiteral("Unknown error code");
-    errorDetail = debug ? QString::fromUtf8(debug.get()) : QString();
+                                         : unknownErrorText();
+    errorDetail = debug ? withoutSourcePlace(QString::fromUtf8(debug.get())) : QString();
 }
 
 void SoundPipeline::takeErrors() {
     // The bus is dispatched by the event loop, which does not run while the caller waits: a
     // failure found meanwhile is read here, so the caller gets GStreamer's own text.
+    // The state change can be seen failing a moment before the error that failed it reaches
+    // the bus, so the first look waits for it a little.
     GstBus* bus = gst_element_get_bus(element_);
-    while (GstMessage* message = gst_bus_pop_filtered(
-               bus, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT))) {
+    GstClockTime wait = error.isEmpty() ? 200 * GST_MSECOND : 0;
+    while (GstMessage* message = gst_bus_timed_pop_filtered(
+               bus, wait, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT))) {
         noteError(message);
         gst_message_unref(message);
+        wait = error.isEmpty() ? wait : 0;
     }
     gst_object_unref(bus);
     if (error.isEmpty()) {
-        error = QStringLiteral("Unknown error code");
+        error = unknownErrorText();
     }
 }
 
@@ -294,7 +330,7 @@ void SoundPipeline::load(const QString& file) {
         const ErrorPtr uriError(rawError);
         if (!uri) {
             throw EMCIDeviceError(uriError ? QString::fromUtf8(uriError->message)
-                                           : QStringLiteral("Unknown error code"));
+                                           : unknownErrorText());
         }
         g_object_set(element_, "uri", uri.get(), nullptr);
     } else {
@@ -383,6 +419,30 @@ qint64 SoundPipeline::lengthMs() const {
                    gst_element_query_duration(element_, GST_FORMAT_TIME, &duration) && duration >= 0
                ? duration / GST_MSECOND
                : -1;
+}
+
+bool SoundPipeline::outputUsable() {
+    // The output on its own, made ready: a sound server without any output device accepts it
+    // but takes no format at all, which is what makes every file "not negotiated".
+    GstElement* sink = makeSink();
+    if (sink == nullptr) {
+        return false;
+    }
+    gst_object_ref_sink(sink);
+    bool usable = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    if (usable) {
+        if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+            GstCaps* caps = gst_pad_query_caps(pad, nullptr);
+            usable = caps != nullptr && !gst_caps_is_empty(caps);
+            if (caps != nullptr) {
+                gst_caps_unref(caps);
+            }
+            gst_object_unref(pad);
+        }
+    }
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return usable;
 }
 
 bool SoundPipeline::silentOutput() const {

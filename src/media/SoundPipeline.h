@@ -22,7 +22,8 @@ class SoundPipeline {
   public:
     enum class Kind { Any, Midi };
     // The kind that plays a file opened with that device type: MIDI for the sequencer, and for
-    // a MIDI file whatever the type (a random-music tune), so no second synthesiser is made.
+    // a file that holds MIDI (standard or RIFF) whatever the type and the name (a random-music
+    // tune, an .rmi file), so no second synthesiser is made.
     static Kind kindFor(TMPDeviceTypes type, const QString& file);
 
     // What the output asks of the sound server: its buffer, and the part written at a time.
@@ -74,6 +75,10 @@ class SoundPipeline {
     // True when the pipeline plays into the automatic output's silent stand-in, which
     // GStreamer picks when no audio device can be opened.
     bool silentOutput() const;
+    // Whether the output can take a sound now: false for a sound server that has no output
+    // device (no card, HDMI unplugged). Takes a few milliseconds: asked only after a failure
+    // and while the output is known to be missing.
+    static bool outputUsable();
 
   private:
     void build();

@@ -101,6 +101,51 @@ TEST(MidiFileTest, DamagedFilesAreRefusedWithAReasonNeverReadPastTheirEnd) {
     }
 }
 
+// Windows saves MIDI wrapped in RIFF (RMID); schools keep such files as .rmi and as .mid.
+QByteArray rmid(const QByteArray& inner) {
+    QByteArray body = "RMID" + QByteArray("LIST\x04\x00\x00\x00INFO", 12) + "data";
+    for (int i = 0; i < 4; ++i) {
+        body += static_cast<char>(inner.size() >> (8 * i) & 0xFF);
+    }
+    body += inner;
+    if (inner.size() % 2 != 0) {
+        body += '\0';
+    }
+    QByteArray size;
+    for (int i = 0; i < 4; ++i) {
+        size += static_cast<char>(body.size() >> (8 * i) & 0xFF);
+    }
+    return "RIFF" + size + body;
+}
+
+TEST(MidiFileTest, RiffMidiReadsAsTheFileInsideAndAnythingElseIsNamedAsNotMidi) {
+    const QByteArray inner = smf({bytes({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0})});
+    const auto song = midifile::parse(rmid(inner));
+    ASSERT_TRUE(song.has_value());
+    EXPECT_EQ(song->events.size(), 2u);
+    EXPECT_EQ(song->lengthUs, 500000);
+    EXPECT_TRUE(midifile::looksLikeMidi(rmid(inner).left(12)));
+    EXPECT_FALSE(midifile::looksLikeMidi(QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16)));
+    QString why;
+    EXPECT_FALSE(midifile::parse(rmid("junk"), &why).has_value());
+    EXPECT_TRUE(why.contains("RMID")) << why.toStdString();
+    EXPECT_FALSE(midifile::parse("ID3\x03 an MP3 named .mid", &why).has_value());
+    EXPECT_TRUE(why.startsWith("不是 MIDI 文件")) << why.toStdString();
+}
+
+TEST(MidiFileTest, HugeTimesAreCappedAtAnHourWithoutOverflow) {
+    // One tick a quarter note at the slowest tempo (16.7 s), and deltas of 2^28 - 1 ticks: the
+    // second note would come after 142 years.
+    QByteArray track = bytes({0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x00, 0x90, 60, 100});
+    for (int i = 0; i < 40; ++i) {
+        track += bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60 + i % 20, 100});
+    }
+    const auto song = midifile::parse(smf({track}, 1));
+    ASSERT_TRUE(song.has_value());
+    EXPECT_EQ(song->lengthUs, std::int64_t{3600} * 1000000);
+    ASSERT_EQ(song->events.size(), 1u);  // only the note at the start is within the hour
+}
+
 // The samples of a 16-bit stereo WAV file as wavenc writes it.
 std::vector<qint16> samplesOf(const QString& path) {
     QFile f(path);
@@ -189,6 +234,43 @@ TEST_F(MidiPlayback, TheStandbyFileSharesTheOneSynthesiserWhileTheFirstPlaysOn) 
     player.Close();
     EXPECT_EQ(MidiSynth::made(), 1);
     EXPECT_EQ(MidiSynth::shared()->pinned(), 0);
+}
+
+// A RIFF MIDI file plays through the synthesiser whatever its name; a file that is not MIDI is
+// refused with its reason and no place in the program's source.
+TEST_F(MidiPlayback, RiffMidiPlaysUnderAnyNameAndARefusalGivesOnlyItsReason) {
+    ScopedEnv sink{"TOLLVANE_AUDIO_SINK", "fakesink sync=true"};
+    TMediaPlayer player(std::make_unique<GstBackend>());
+    const QByteArray inner =
+        smf({bytes({0x00, 0xC0, 19, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0})});
+    for (const char* name : {"bell.rmi", "bell.mid", "bell.wav"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.write(name, rmid(inner));
+        player.Open(file, name == QString("bell.mid") ? dtSequencer : dtAutoSelect);
+        player.Play();
+        ASSERT_TRUE(waitUntil([&] { return player.Mode() == mpStopped; }, 10000));
+        EXPECT_NEAR(player.Position(), 500, 5);
+        player.Close();
+    }
+    QString reason;
+    QString detail;
+    QObject::connect(&player, &TMediaPlayer::PlaybackFailed,
+                     [&](const QString&, const QString& why, const QString& more) {
+                         reason = why;
+                         detail = more;
+                     });
+    const QString notMidi = dir.write("notes.mid", "ID3\x03 not a MIDI file at all");
+    try {
+        player.Open(notMidi, dtSequencer);
+        player.Play();
+        ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }, 10000));
+    } catch (const EMCIDeviceError& e) {
+        reason = e.text();
+        detail = e.detail();
+    }
+    EXPECT_TRUE(reason.startsWith("不是 MIDI 文件")) << reason.toStdString();
+    EXPECT_FALSE(detail.contains(".cpp")) << detail.toStdString();
+    EXPECT_FALSE(detail.contains("(): ")) << detail.toStdString();
 }
 
 // The element of that factory: `root` itself or one inside it (a new reference), else null.
