@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 ShutdownWarning::ShutdownWarning(QWidget* parent)
@@ -14,7 +15,12 @@ ShutdownWarning::ShutdownWarning(QWidget* parent)
     lblCountdown = new QLabel(this);
     QFont big = lblCountdown->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
     lblCountdown->setFont(big);
+    QPalette red = lblCountdown->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    lblCountdown->setPalette(red);
+    lblCountdown->setMinimumWidth(360);
     lblCountdown->setAlignment(Qt::AlignCenter);
     layout->addWidget(lblCountdown);
     auto* buttons = new QHBoxLayout;
@@ -36,6 +42,8 @@ QString ShutdownWarning::countdownText() {
 void ShutdownWarning::showCountdown(int secondsLeft) {
     lblCountdown->setText(countdownText().arg(secondsLeft));
     if (!isVisible()) {
+        adjustSize();
+        move(centreFor(size()));
         show();
         raise();
         activateWindow();
@@ -43,12 +51,23 @@ void ShutdownWarning::showCountdown(int secondsLeft) {
     }
 }
 
+QPoint ShutdownWarning::centreFor(const QSize& size) const {
+    // Over the main window where a person looks; over the screen while it is in the tray.
+    const QWidget* main = parentWidget();
+    QRect area;
+    if (main != nullptr && main->isVisible() && !main->isMinimized()) {
+        area = main->frameGeometry();
+    } else if (const QScreen* screen = main != nullptr ? main->screen() : this->screen()) {
+        area = screen->availableGeometry();
+    }
+    return area.center() - QPoint(size.width() / 2, size.height() / 2);
+}
+
 void ShutdownWarning::closeEvent(QCloseEvent* event) {
-    // Only the title bar's close is refused; the program's own closing (its exit, which closes
-    // every window and gives up if one refuses) goes ahead.
-    if (event->spontaneous()) {
-        event->ignore();
-    } else {
-        event->accept();
+    // Closed any way but 立即关机 (the title bar's ×, Alt+F4), the countdown is answered as
+    // 取消关机: a window that vanished while the PC still went off would lose someone's work.
+    event->accept();
+    if (isVisible()) {
+        emit cancelChosen();
     }
 }

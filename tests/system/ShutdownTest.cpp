@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include "EventWait.h"
 #include "ScopedEnv.h"
@@ -131,6 +132,35 @@ TEST_F(ShutdownCountdownTest, CancelledMeansNotTodayAndNowMeansNow) {
     both(at(2, 23, 59, 30));
     ASSERT_TRUE(warning().isVisible());
     EXPECT_TRUE(warning().close());
+    EXPECT_EQ(log.of("shutdown-cancelled").size(), 2);
+}
+
+// Closed any way but 立即关机 (the title bar's ×), the warning keeps the PC on today; it opens
+// centred over the main window, or over the screen while the window is in the tray.
+TEST_F(ShutdownCountdownTest, ClosingTheWarningCancelsTodaysShutdown) {
+    writeConfig("[Set]\nAutoClose=1\n[CloseTime]\nHour=17\nMinute=30\nSecond=0\n");
+    TForm1& f = start();
+    f.move(30, 40);
+    f.show();
+    both(at(0, 17, 29, 30));
+    ASSERT_TRUE(warning().isVisible());
+    EXPECT_LE((warning().frameGeometry().center() - f.frameGeometry().center()).manhattanLength(),
+              4);
+    EXPECT_TRUE(warning().close());
+    EXPECT_FALSE(warning().isVisible());
+    EXPECT_EQ(log.of("shutdown-cancelled"), QStringList{"2026-12-07 17:30:00"});
+    for (QDateTime t = at(0, 17, 29, 31); t <= at(0, 17, 30, 2); t = t.addSecs(1)) {
+        both(t);
+    }
+    EXPECT_EQ(power->requests, 0);
+
+    f.hide();
+    both(at(1, 17, 29, 30));
+    ASSERT_TRUE(warning().isVisible());
+    EXPECT_LE(
+        (warning().frameGeometry().center() - warning().screen()->availableGeometry().center())
+            .manhattanLength(),
+        4);
 }
 
 TEST_F(ShutdownTest, ManualShutdownAsksFirst) {
