@@ -18,16 +18,27 @@ namespace {
 
 constexpr GstClockTime kDrainTimeout = 3 * GST_SECOND;
 
+const QString& unknownText() {
+    static const QString text = QStringLiteral("录音失败，GStreamer 没有说明原因");
+    return text;
+}
+
+// What went wrong in Chinese first, GStreamer's own words after " | ": a missing or busy input
+// ("Failed to connect stream: 无此实体") says so plainly.
 QString errorText(GstMessage* message) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    const QString text = error != nullptr && error->message != nullptr
-                             ? QString::fromUtf8(error->message)
-                             : QStringLiteral("Unknown error code");
-    if (error != nullptr) {
-        g_error_free(error);
+    if (error == nullptr) {
+        return unknownText();
     }
-    return text;
+    const bool input = error->domain == GST_RESOURCE_ERROR;
+    const QString own = error->message != nullptr ? QString::fromUtf8(error->message) : QString();
+    g_error_free(error);
+    const QString text = input ? QStringLiteral(
+                                     "无法打开声音输入设备（没有可用的麦克风或录音输入，"
+                                     "或者它正被别的程序使用）")
+                               : QStringLiteral("录音失败");
+    return own.isEmpty() ? text : text + QStringLiteral(" | ") + own;
 }
 
 // The loudest channel's peak (dB) of a message from the level element; nothing for another
@@ -76,7 +87,8 @@ void WavCapture::start() {
     GError* raw = nullptr;
     GstElement* pipeline = gst_parse_launch(description.constData(), &raw);
     const QString parseError =
-        raw != nullptr ? QString::fromUtf8(raw->message) : QStringLiteral("Unknown error code");
+        raw != nullptr ? QStringLiteral("录音管道无法建立 | ") + QString::fromUtf8(raw->message)
+                       : unknownText();
     if (raw != nullptr) {
         g_error_free(raw);
     }
@@ -110,7 +122,7 @@ void WavCapture::start() {
 
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         GstBus* errors = gst_element_get_bus(pipeline_);
-        QString reason = QStringLiteral("Unknown error code");
+        QString reason = unknownText();
         if (GstMessage* message = gst_bus_pop_filtered(errors, GST_MESSAGE_ERROR)) {
             reason = errorText(message);
             gst_message_unref(message);

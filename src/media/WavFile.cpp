@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "core/AppError.h"
 
@@ -48,6 +51,33 @@ QByteArray wavHeader(const WavFormat& f, std::uint32_t dataBytes) {
     out.append("data", 4);
     put32(out, dataBytes);
     return out;
+}
+
+std::optional<double> peakDbfs(const QString& file) {
+    const std::optional<WavFormat> format = readWavFormat(file);
+    QFile in(file);
+    if (!format || !in.open(QIODevice::ReadOnly) || !in.seek(kHeaderBytes)) {
+        return std::nullopt;
+    }
+    int peak = 0;  // distance from silence, in the sample's own steps
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty()) {
+            break;
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
+        if (format->bits == 8) {
+            for (qsizetype i = 0; i < block.size(); ++i) {
+                peak = std::max(peak, std::abs(int{b[i]} - 128));
+            }
+        } else {
+            for (qsizetype i = 0; i + 1 < block.size(); i += 2) {
+                peak = std::max(peak, std::abs(int{qFromLittleEndian<qint16>(b + i)}));
+            }
+        }
+    }
+    const double full = format->bits == 8 ? 128.0 : 32768.0;
+    return peak == 0 ? -std::numeric_limits<double>::infinity() : 20.0 * std::log10(peak / full);
 }
 
 std::optional<WavFormat> readWavFormat(const QString& file) {

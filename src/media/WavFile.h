@@ -29,6 +29,9 @@ std::optional<WavFormat> emptyRecordingFormat(const QString& file);
 // After a recording: drops a partial last frame and writes the RIFF and data sizes that match
 // the samples in the file. Throws AppError naming the file when it cannot.
 void finishWav(const QString& file, const WavFormat& format);
+// The loudest sample of the recording in dBFS (0 is full scale), read in blocks; -infinity for
+// a file of silence or with no samples, nothing when it is not such a file.
+std::optional<double> peakDbfs(const QString& file);
 // Cuts the file back to its header (a recording that was abandoned).
 void truncateToHeader(const QString& file);
 

@@ -68,6 +68,20 @@ QString RecorderControl::checkInputText() {
         "请检查：麦克风或其他声音输入是否接好、没有被别的程序占用，"
         "Music 文件夹是否存在并且可以写入。");
 }
+QString RecorderControl::silenceText() {
+    return QStringLiteral(
+        "这段录音里没有听到声音。\n"
+        "请检查麦克风是否接好、是否打开，声音设置里选的录音输入是否正确。\n\n"
+        "仍要保存这段录音吗？");
+}
+
+bool RecorderControl::silent(const QString& part) {
+    // Below -50 dBFS nothing was said into a microphone: it is a monitor of silent speakers, a
+    // muted input, or no microphone at all.
+    const std::optional<double> peak = media::peakDbfs(part);
+    return QFileInfo(part).size() > 44 && peak && *peak < kSilentDbfs;
+}
+
 QString RecorderControl::recordingText(qint64 ms) {
     const qint64 seconds = ms / 1000;
     return QStringLiteral("正在录音 %1:%2")
@@ -193,6 +207,13 @@ void RecorderControl::btn2Click() {
         mp1_.Stop();
         mp1_.Save();
         ending_ = false;
+        if (silent(part_) && !dialogs_.question(silenceText())) {
+            discardPart();  // a file of that name, if there is one, stays as it was
+            idle();
+            log_.write(QStringLiteral("record-stop"),
+                       file + QLatin1Char(' ') + format() + QStringLiteral(" silent, not kept"));
+            return;
+        }
         keepPart();
     } catch (const AppError& error) {
         ending_ = false;

@@ -10,7 +10,8 @@ class TMediaPlayer;
 
 // The recorder: records through the player into "Music/<name>.wav.recording" (a WAV file of the
 // chosen format) and, when the recording stops with sound in it, renames that over
-// Music/<name>.wav in one step. A recording that fails, holds no sound or is given up (the window
+// Music/<name>.wav in one step; a recording in which nothing was heard is kept only if the
+// person says so. A recording that fails, holds no sound or is given up (the window
 // closed) replaces nothing. Replacing an existing file is asked first. A bell that takes the
 // player during a recording ends it with what was recorded kept.
 class RecorderControl {
@@ -27,6 +28,9 @@ class RecorderControl {
     static QString interruptedText();
     static QString replaceText();  // %1: the file
     static QString noSoundText();
+    // Asked when a recording held no sound above kSilentDbfs: keep it all the same?
+    static QString silenceText();
+    static constexpr double kSilentDbfs = -50.0;
     static QString checkInputText();          // what to check when the input cannot record
     static QString recordingText(qint64 ms);  // "正在录音 mm:ss"
     // The file a recording into `target` is written to until it is kept.
@@ -50,6 +54,8 @@ class RecorderControl {
     QString format() const;
     void recordingEnded(bool abandoned);
     void recordingFailed(const QString& reason);
+    // Whether the recording in `part` holds samples but nothing louder than kSilentDbfs.
+    static bool silent(const QString& part);
 
     TForm4& w_;
     TMediaPlayer& mp1_;

@@ -220,6 +220,43 @@ TEST_F(RecorderTest, ABellDuringARecordingRingsAndTheRecordingIsKept) {
     EXPECT_FALSE(w().btn2->isEnabled());
 }
 
+// A microphone that is not plugged in records silence (PulseAudio's default input is then often
+// the speakers' monitor): that is not announced as done, the person is asked instead.
+TEST_F(RecorderTest, ARecordingOfSilenceIsKeptOnlyWhenThePersonSaysSo) {
+    ScopedEnv quiet{"TOLLVANE_AUDIO_SOURCE", "audiotestsrc is-live=true wave=silence"};
+    TForm1& f = start();
+    f.btn12->click();
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        recordFor(100);
+        dialogs.answers = {keep};
+        w().btn2->click();
+        EXPECT_EQ(dialogs.questions.last(), RecorderControl::silenceText());
+        EXPECT_EQ(QFile::exists(target()), keep);
+        EXPECT_EQ(dialogs.boxes.filter("声音录制完毕").size(), keep ? 1 : 0);
+        EXPECT_FALSE(QFile::exists(RecorderControl::partFile(target())));
+    }
+    EXPECT_TRUE(log.of("record-stop").first().endsWith(" silent, not kept"));
+    // A quiet voice is not silence: no question.
+    ScopedEnv voice{"TOLLVANE_AUDIO_SOURCE", "audiotestsrc is-live=true wave=sine volume=0.01"};
+    w().edt1->setText("voice");
+    recordFor(100);
+    w().btn2->click();
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(dialogs.boxes.filter("声音录制完毕").size(), 2);
+}
+
+// An input that cannot be opened (no microphone, no sound server) is said in Chinese first.
+TEST_F(RecorderTest, AnInputThatCannotBeOpenedIsSaidInChineseFirst) {
+    ScopedEnv none{"TOLLVANE_AUDIO_SOURCE", "pulsesrc server=unix:/nonexistent/socket"};
+    TForm1& f = start();
+    f.btn12->click();
+    w().btn1->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.boxes.isEmpty(); }, 5000));
+    const QString second = dialogs.boxes.last().section('\n', 1, 1);
+    EXPECT_TRUE(second.startsWith("无法打开声音输入设备")) << dialogs.boxes.last().toStdString();
+}
+
 TEST_F(RecorderTest, AnInputThatFailsAfterStartingIsReported) {
     // A source that starts, then cannot deliver: the error comes later, on the bus.
     ScopedEnv broken{"TOLLVANE_AUDIO_SOURCE", "audiotestsrc is-live=true ! video/x-raw"};
