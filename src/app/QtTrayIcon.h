@@ -18,6 +18,7 @@ class QtTrayIcon : public TrayIcon {
     bool isAvailable() const override { return available_; }
     void setVisible(bool visible) override;
     void showBalloon(const QString& title, const QString& text, int seconds) override;
+    void setToolTip(const QString& text) override { cltrycn1.setToolTip(text); }
 
   private:
     void checkAvailability();

@@ -15,14 +15,17 @@ std::optional<ResumeState> ResumeState::load(const QString& file) {
     if (!f.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
+    // "R" and a digit for each field; a file of an older version has no start-up digit and
+    // was written only after its start-up.
     const QByteArray text = f.read(64);
-    if (text.size() != 4 || !text.startsWith("R") || text[3] != '\n') {
+    if ((text.size() != 4 && text.size() != 5) || !text.startsWith("R") || !text.endsWith('\n')) {
         return std::nullopt;
     }
-    return ResumeState{text[1] == '1', text[2] == '1'};
+    return ResumeState{text[1] == '1', text[2] == '1', text.size() == 4 || text[3] == '1'};
 }
 
 bool ResumeState::save(const QString& file) const {
-    const QByteArray text = QByteArray("R") + (ringing ? '1' : '0') + (hidden ? '1' : '0') + '\n';
+    const QByteArray text = QByteArray("R") + (ringing ? '1' : '0') + (hidden ? '1' : '0') +
+                            (started ? '1' : '0') + '\n';
     return wholefile::replace(file, text);
 }

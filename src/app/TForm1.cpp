@@ -37,6 +37,7 @@
 #include "ringing/OutputNotice.h"
 #include "ringing/PlaybackControl.h"
 #include "ringing/RingScheduler.h"
+#include "ringing/SkippedBells.h"
 #include "schedule/RunModeSelection.h"
 #include "scheduleui/ScheduleEditor.h"
 #include "scheduleui/ScheduleGrid.h"
@@ -94,7 +95,8 @@ void TForm1::createParts() {
                                                   services_.programFolder);
     scheduler_ = std::make_unique<RingScheduler>(dbsmtbl1, *mp1, *playback_, *hint_, bell_, log,
                                                  clock, calendar);
-    autoPlay_ = std::make_unique<AutoPlaySwitch>(bell_, *tmr1, *scheduler_, *hint_, settings_);
+    autoPlay_ = std::make_unique<AutoPlaySwitch>(bell_, *tmr1, *scheduler_, *hint_, settings_, log);
+    skipped_ = std::make_unique<SkippedBells>(dbsmtbl1, calendar, *hint_, bell_, log);
     runMode_ = std::make_unique<RunModeSelection>(dbsmtbl1, settings_, log, [this] {
         dbsmdbgrd1->applyLayout();
         hint_->ShowHintByClock();
@@ -118,15 +120,13 @@ void TForm1::createParts() {
                                    follower_->syncNow();
                                }
                            },
-                           [this] {
-                               chk1->setChecked(true);
-                               chk1Click();
-                           },
+                           [this](const QString& why) { autoPlay_->switchTo(true, why); },
                            [this] { return shutdown_->scheduledTime(); },
                            [this](const QDate& date) {
                                calendarDay_->begin(date);
                                showCalendarDay();
-                           }});
+                           },
+                           [this](const QDateTime& second) { skipped_->second(second); }});
 
     Form3 = std::make_unique<TForm3>(*music_, settings_, dialogs, guard_, this);
     editor_ = std::make_unique<ScheduleEditor>(
@@ -173,6 +173,10 @@ void TForm1::showBellState() {
     connect(&bell_, &BellState::clockNoteChanged, this, &TForm1::showDateLine);
     connect(&bell_, &BellState::ringingChanged, this, &TForm1::applyRingingLock);
     connect(&bell_, &BellState::ringingChanged, this, &TForm1::saveResumeState);
+    connect(&bell_, &BellState::startupEnded, this, &TForm1::saveResumeState);
+    // Bells that will not ring are said where they are seen: under the clock and at the tray.
+    connect(&bell_, &BellState::ringingChanged, this, &TForm1::showShutdownTime);
+    connect(&bell_, &BellState::startupEnded, this, &TForm1::showShutdownTime);
 }
 
 void TForm1::showWhole(QLabel& label, const QString& text) {

@@ -27,6 +27,7 @@ class XdgAutostart;
 class NextEventHint;
 class RandomPlaylist;
 class AutoPlaySwitch;
+class SkippedBells;
 class ClockTick;
 class OutputNotice;
 class Power;
@@ -106,8 +107,10 @@ class TForm1 : public QWidget {
     void chk5Click();
     void shutdownCancelClick();  // 取消关机 in the countdown
     void shutdownNowClick();     // 立即关机 in the countdown
-    // The credit line shows the daily shutdown's time while 定时关机 is ticked.
+    // The credit line shows the daily shutdown's time while 定时关机 is ticked, and that the
+    // bells will not ring while automatic ringing is off (so does the tray icon's tip).
     void showShutdownTime();
+    static const char16_t* ringingOffText();
     void N5Click();
     void btn14Click();
     void btnCalendarClick();
@@ -260,6 +263,7 @@ class TForm1 : public QWidget {
     std::unique_ptr<PlaybackControl> playback_;
     std::unique_ptr<RingScheduler> scheduler_;
     std::unique_ptr<AutoPlaySwitch> autoPlay_;
+    std::unique_ptr<SkippedBells> skipped_;
     std::unique_ptr<ScheduleEditor> editor_;
     std::unique_ptr<RecorderControl> recorder_;
     std::unique_ptr<MasterVolume> mixer_;

@@ -63,14 +63,33 @@ void TForm1::shutdownNowClick() {
 }
 
 void TForm1::showShutdownTime() {
-    // The credit line's second line names the daily shutdown while it is set.
+    // The credit line's second line names the daily shutdown while it is set, and says that the
+    // bells will not ring while automatic ringing is off (after the start-up, which switches it).
     const std::optional<QTime> at = shutdown_->scheduledTime();
-    const QString second =
-        at ? QStringLiteral("定时关机 %1")
-                 .arg(at->toString(at->second() == 0 ? QStringLiteral("HH:mm")
-                                                     : QStringLiteral("HH:mm:ss")))
-           : QStringLiteral("按时间表自动播放上下课音乐");
-    lbl10->setText(QStringLiteral("Tollvane 校园音乐铃声\n") + second);
+    QStringList second;
+    const bool silent = !bell_.ringing() && bell_.startupOver();
+    if (silent) {
+        second << QString::fromUtf16(ringingOffText());
+    }
+    if (at) {
+        second << QStringLiteral("定时关机 %1")
+                      .arg(at->toString(at->second() == 0 ? QStringLiteral("HH:mm")
+                                                          : QStringLiteral("HH:mm:ss")));
+    }
+    if (second.isEmpty()) {
+        second << QStringLiteral("按时间表自动播放上下课音乐");
+    }
+    lbl10->setText(QStringLiteral("Tollvane 校园音乐铃声\n") + second.join(QStringLiteral("  ")));
+    QPalette p = lbl10->palette();
+    p.setColor(QPalette::WindowText,
+               silent ? QColor(220, 0, 0) : palette().color(QPalette::WindowText));
+    lbl10->setPalette(p);
+    tray_->setToolTip(silent ? QStringLiteral("Tollvane\n") + QString::fromUtf16(ringingOffText())
+                             : QStringLiteral("Tollvane"));
+}
+
+const char16_t* TForm1::ringingOffText() {
+    return u"自动播放未开启，铃声不会响";
 }
 
 void TForm1::N5Click() {
@@ -119,8 +138,10 @@ void TForm1::tmr2Timer() {
     }
     if (resumed_) {
         resumed_ = false;  // the first tick after a restart: the program is back
-        services_.log.write(QStringLiteral("resume"),
-                            bell_.ringing() ? QStringLiteral("ringing") : QStringLiteral("idle"));
+        services_.log.write(QStringLiteral("resume"), !bell_.startupOver()
+                                                          ? QStringLiteral("start-up")
+                                                      : bell_.ringing() ? QStringLiteral("ringing")
+                                                                        : QStringLiteral("idle"));
     }
 }
 
@@ -129,18 +150,22 @@ void TForm1::showAtStart() {
 }
 
 void TForm1::resume(const ResumeState& state, const QDateTime& crashedAt) {
-    bell_.endStartup();
-    if (state.ringing) {
-        chk1->setChecked(true);
-        scheduler_->resumeFrom(crashedAt);
-    }
     startMinimised_ = state.hidden;
     resumed_ = true;
+    if (!state.started) {
+        return;  // it crashed in its start-up: the start-up runs again, ringing as it would
+    }
+    bell_.endStartup();
+    if (state.ringing) {
+        autoPlay_->switchTo(true, QStringLiteral("resume"));
+        scheduler_->resumeFrom(crashedAt);
+    }
 }
 
 void TForm1::saveResumeState() {
     if (!services_.resumeFile.isEmpty()) {
-        ResumeState{bell_.ringing(), isHidden() || isMinimized()}.save(services_.resumeFile);
+        ResumeState{bell_.ringing(), isHidden() || isMinimized(), bell_.startupOver()}.save(
+            services_.resumeFile);
     }
 }
 

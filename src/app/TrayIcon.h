@@ -16,6 +16,8 @@ class TrayIcon : public QObject {
     virtual void setVisible(bool visible) = 0;
     // A balloon with the program's icon at the tray icon, for `seconds` seconds.
     virtual void showBalloon(const QString& title, const QString& text, int seconds) = 0;
+    // The text shown when the pointer rests on the icon.
+    virtual void setToolTip(const QString& text) = 0;
 
   signals:
     void availabilityChanged(bool available);

@@ -21,6 +21,13 @@ void BellState::startupTick() {
     }
 }
 
+void BellState::endStartup() {
+    if (!startupOver()) {
+        startup_ = kStartupMoment - 1;
+        emit startupEnded();
+    }
+}
+
 QString BellState::countdownText(int seconds, const QString& event) {
     return QStringLiteral("事件提示：%1 秒钟后播放<<<%2>>>音乐").arg(seconds).arg(event);
 }

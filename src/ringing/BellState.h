@@ -36,7 +36,8 @@ class BellState : public QObject {
     bool startupDue() const { return startup_ == kStartupMoment; }
     void startupTick();
     // The start-up is over: after its tune, or when a bell has rung first.
-    void endStartup() { startup_ = kStartupMoment - 1; }
+    void endStartup();
+    bool startupOver() const { return startup_ < kStartupMoment; }
 
     bool EventNear() const { return nearAt_.has_value(); }
     // The second and name of the coming event; valid while EventNear().
@@ -78,6 +79,7 @@ class BellState : public QObject {
   signals:
     void modeChanged(const QString& text);
     void ringingChanged(bool on);
+    void startupEnded();
     void clockTextChanged(const QString& text);
     void dateTextChanged(const QString& text, bool plain);
     void clockNoteChanged(const QString& note);

@@ -70,6 +70,9 @@ void ClockTick::tmr2Timer() {
             }
         }
         actions_.shutdownCheck(second);
+        if (!state_.ringing() && actions_.ringingOffSecond) {
+            actions_.ringingOffSecond(second);
+        }
         if (second.time() == QTime(12, 12, 12)) {
             actions_.rg1Click();
         }
@@ -114,15 +117,15 @@ void ClockTick::logMissedSteps(const QDateTime& after, const QDateTime& before) 
 void ClockTick::startupMoment(const QDateTime& now) {
     if (mp1_.isOpen() && mp1_.Mode() == mpRecording) {
         // Someone is recording already: the tune would end the recording, so it is left out.
-        state_.endStartup();
         applyAutoPlay(now);
+        state_.endStartup();
         log_.write(QStringLiteral("startup-tune-skipped"), QStringLiteral("recording"));
         return;
     }
     if (!nativepath::isFile(startupTune_)) {
         // Without the tune the bells must still ring: the start-up goes on without it.
-        state_.endStartup();
         applyAutoPlay(now);
+        state_.endStartup();
         state_.setMessage(tuneMissingText());
         log_.write(QStringLiteral("missing-file"), startupTune_);
         return;
@@ -130,7 +133,15 @@ void ClockTick::startupMoment(const QDateTime& now) {
     try {
         mp1_.Open(startupTune_);
         mp1_.Play();
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        state_.setStatus(QStringLiteral("播放状态：空闲"));  // the wait is over either way
+        if (mp1_.outputMissing()) {
+            // Nothing could be heard: the output notice says so, and the tune is left out.
+            applyAutoPlay(now);
+            state_.endStartup();
+            log_.write(QStringLiteral("startup-tune-skipped"), e.text());
+            return;
+        }
         // Tried again at the next tick; said once; ringing does not wait for the tune.
         applyAutoPlay(now);
         if (!tuneErrorReported_) {
@@ -141,8 +152,9 @@ void ClockTick::startupMoment(const QDateTime& now) {
     }
     state_.setStatus(QStringLiteral("播放状态：正在播放<<<启动音乐>>>"));
     log_.write(QStringLiteral("startup-tune"), startupTune_);
-    state_.endStartup();
+    // Ringing is switched before the start-up counts as over: a crash in between starts over.
     applyAutoPlay(now);
+    state_.endStartup();
 }
 
 void ClockTick::applyAutoPlay(const QDateTime& now) {
@@ -150,16 +162,27 @@ void ClockTick::applyAutoPlay(const QDateTime& now) {
         return;
     }
     autoPlayApplied_ = true;
+    // Why ringing stays off, said in the log: nobody else sees it on an unattended PC.
+    const auto staysOff = [this](const QString& why) {
+        if (!state_.ringing()) {
+            log_.write(QStringLiteral("ringing"), QStringLiteral("off start-up ") + why);
+        }
+    };
     if (settings_.readInteger(settings::kSet, settings::kAutoPlay, 0) != 1) {
+        staysOff(QStringLiteral("自动播放未开启"));
         return;
     }
     if (const CalendarEntry* holiday = calendar_.holidayOn(now.date())) {
         state_.setMessage(holidayText(holiday->note));
+        staysOff(calendar_.todayText(now.date()));
         return;
     }
     if (!calendar_.schoolDay(now.date())) {
         state_.setMessage(weekendText());
+        staysOff(QStringLiteral("周末"));
         return;
     }
-    actions_.switchRingingOn();
+    // A make-up school day at the weekend rings because of the calendar.
+    actions_.switchRingingOn(now.date().dayOfWeek() > 5 ? QStringLiteral("calendar")
+                                                        : QStringLiteral("start-up"));
 }

@@ -23,13 +23,16 @@ class ClockTick {
     struct Actions {
         std::function<void(const QDateTime&)> shutdownCheck;
         std::function<void()> rg1Click;
-        // Switches automatic ringing on, as ticking the auto-play box does.
-        std::function<void()> switchRingingOn;
+        // Switches automatic ringing on, as ticking the auto-play box does, saying why
+        // ("start-up", or "calendar" on a make-up school day at the weekend).
+        std::function<void(const QString& why)> switchRingingOn;
         // The daily shutdown's time while it is switched on, so one lost in a clock gap is
         // written down.
         std::function<std::optional<QTime>()> shutdownTime;
         // The first second of a date, and the first tick after start-up (the school calendar).
         std::function<void(const QDate&)> newDay;
+        // Each second seen while automatic ringing is off (a bell due then does not ring).
+        std::function<void(const QDateTime&)> ringingOffSecond;
     };
 
     ClockTick(BellState& state, TMediaPlayer& mp1, IniFile& settings, EventLog& log,

@@ -53,11 +53,29 @@ void NextEventHint::ShowHintForCurrent() {
     if (!table_.isOpen()) {
         return;  // nothing to name; whoever closed the table says so
     }
-    if (table_.eof()) {
-        state_.setNextEvent(calendar_.holidayOn(clock_.now().date()) != nullptr ? holidayText()
-                                                                                : lastEventText());
+    showRow(table_.eof() ? nullptr : &table_.current(), clock_.now().date());
+}
+
+void NextEventHint::ShowHintAfter(const QDateTime& second) {
+    if (!table_.isOpen()) {
         return;
     }
-    const ScheduleRow& row = table_.current();
-    state_.setNextEvent(rowText(row.hour, row.minute, row.second, row.event));
+    const int today = calendar_.ringDay(second.date());
+    const int t = tod::seconds(second.time());
+    for (const ScheduleRow& row : table_.rows()) {
+        if (t < row.timeOfDay() && (calendar_.empty() || row.ringsOn(today))) {
+            showRow(&row, second.date());
+            return;
+        }
+    }
+    showRow(nullptr, second.date());
+}
+
+void NextEventHint::showRow(const ScheduleRow* row, const QDate& today) {
+    if (row == nullptr) {
+        state_.setNextEvent(calendar_.holidayOn(today) != nullptr ? holidayText()
+                                                                  : lastEventText());
+        return;
+    }
+    state_.setNextEvent(rowText(row->hour, row->minute, row->second, row->event));
 }

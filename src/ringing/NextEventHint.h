@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class Clock;
 class BellState;
 class SchoolCalendar;
 class ScheduleTable;
+struct ScheduleRow;
 
 // The hint line's next event: names it (and moves the working table's current row onto it), or
 // says that the last event has passed.
@@ -22,12 +24,17 @@ class NextEventHint {
     void ShowHintAfterRing();
     // Names the current row again (after a countdown that ended without a ring).
     void ShowHintForCurrent();
+    // Names the first row later than `second` by the rule of ShowHintByClock, leaving the
+    // current row where it is (a bell skipped while ringing is off).
+    void ShowHintAfter(const QDateTime& second);
 
     static QString rowText(int hour, int minute, int second, const QString& event);
     static QString lastEventText();
     static QString holidayText();
 
   private:
+    void showRow(const ScheduleRow* row, const QDate& today);
+
     ScheduleTable& table_;
     const Clock& clock_;
     const SchoolCalendar& calendar_;

@@ -50,10 +50,18 @@ QString PlaybackControl::resolve(const QString& field) const {
     return programfolder::resolve(folder_, field);
 }
 
-void PlaybackControl::startSound(const ScheduleRow& row, const QString& file) {
+bool PlaybackControl::startSound(const ScheduleRow& row, const QString& file) {
+    startedFile_ = file;
+    noOutputReason_.clear();
     try {
         mp1_.Open(file, deviceTypeFor(row.sound));
     } catch (const EMCIDeviceError& e) {
+        if (mp1_.outputMissing()) {
+            // Not the file's fault: the output notice says it once, the caller names the bell.
+            noOutputReason_ = e.text();
+            state_.setStatus(QStringLiteral("播放状态：空闲"));
+            return false;
+        }
         // The player's reason alone ("Stream contains no data.") does not say which sound it
         // was; the box, the log line and the hint line name the file, as a failure while
         // playing does.
@@ -61,6 +69,7 @@ void PlaybackControl::startSound(const ScheduleRow& row, const QString& file) {
         throw EMCIDeviceError(file + QStringLiteral(": ") + e.text(), e.detail());
     }
     mp1_.Play();
+    return true;
 }
 
 void PlaybackControl::StopBeforeNewSound() {
@@ -172,8 +181,7 @@ PlaybackControl::Start PlaybackControl::PlayRow(const ScheduleRow& row, std::uin
         }
         music_.PlayIndex = 1;
     }
-    startSound(row, file);
-    return Start::Played;
+    return startSound(row, file) ? Start::Played : Start::NoOutput;
 }
 
 bool PlaybackControl::PlayNextTune(const ScheduleRow& row, bool ringsToday) {
@@ -190,8 +198,7 @@ bool PlaybackControl::PlayNextTune(const ScheduleRow& row, bool ringsToday) {
     if (!ringsToday) {
         return false;
     }
-    startSound(row, file);
-    return true;
+    return startSound(row, file);
 }
 
 void PlaybackControl::btn3Click() {
@@ -207,8 +214,15 @@ void PlaybackControl::btn6Click() {
     DropPrepared();
     // A test play leaves the cursor at 0, not at "no playlist" as a ring does; either way no
     // tune follows a plain file.
-    if (PlayRow(table_.current(), 0) == Start::Played) {
-        log_.write(QStringLiteral("test-play"), mp1_.FileName());
+    switch (PlayRow(table_.current(), 0)) {
+        case Start::Played:
+            log_.write(QStringLiteral("test-play"), mp1_.FileName());
+            break;
+        case Start::NoOutput:
+            // Someone is at the PC: the box says why nothing is heard.
+            throw EMCIDeviceError(startedFile_ + QStringLiteral(": ") + noOutputReason_);
+        default:
+            break;
     }
 }
 

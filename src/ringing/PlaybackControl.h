@@ -24,6 +24,7 @@ class PlaybackControl {
         Played,         // the file, or the first tune of a fresh playlist, is playing
         MissingFile,    // the file does not exist (shown and logged)
         EmptyPlaylist,  // a random-music row with no tunes drawn (see emptyPlaylistText)
+        NoOutput,       // no audio output to play into (said once by the output notice)
     };
 
     PlaybackControl(TMediaPlayer& mp1, ScheduleTable& table, RandomPlaylist& music,
@@ -70,6 +71,11 @@ class PlaybackControl {
     // True when the row made ready is a random-music row whose draw came out empty.
     bool preparedDrawIsEmpty() const;
 
+    // The file the last start opened, or meant to (a tune drawn for a random-music row).
+    const QString& startedFile() const { return startedFile_; }
+    // Why the last start found no output (the player's words); empty when it found one.
+    const QString& noOutputReason() const { return noOutputReason_; }
+
     // The row whose ring or test play started the sound now playing; a random playlist goes on
     // under this row, whatever row is current later.
     std::optional<ScheduleRow> playlistRow;
@@ -77,9 +83,10 @@ class PlaybackControl {
   private:
     // False (with the message and a log line) when no such file exists.
     bool fileExists(const QString& path);
-    // Opens the file with the device type that the row's sound field names, and plays. A file
-    // that cannot be opened is raised naming it, and said in the hint line.
-    void startSound(const ScheduleRow& row, const QString& file);
+    // Opens the file with the device type that the row's sound field names, and plays; false
+    // when there is no audio output to play into. A file that cannot be opened is raised naming
+    // it, and said in the hint line.
+    bool startSound(const ScheduleRow& row, const QString& file);
 
     struct Prepared {
         ScheduleRow row;
@@ -93,4 +100,6 @@ class PlaybackControl {
     BellState& state_;
     EventLog& log_;
     QString folder_;
+    QString startedFile_;
+    QString noOutputReason_;
 };

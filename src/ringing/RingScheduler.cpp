@@ -156,6 +156,11 @@ void RingScheduler::ring(const QDateTime& second) {
     switch (playback_.PlayRow(row)) {
         case PlaybackControl::Start::MissingFile:
             return;
+        case PlaybackControl::Start::NoOutput:
+            log_.write(QStringLiteral("output-missing"),
+                       when + QLatin1Char(' ') + row.event + QLatin1Char(' ') +
+                           playback_.startedFile() + QLatin1Char(' ') + playback_.noOutputReason());
+            break;
         case PlaybackControl::Start::EmptyPlaylist:
             silentDraw = true;
             log_.write(QStringLiteral("ring"), when + QLatin1Char(' ') + row.event +

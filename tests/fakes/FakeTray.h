@@ -12,6 +12,7 @@ struct FakeTray : TrayIcon {
     void showBalloon(const QString& title, const QString& text, int seconds) override {
         balloons << title + QLatin1Char('|') + text + QLatin1Char('|') + QString::number(seconds);
     }
+    void setToolTip(const QString& text) override { toolTip = text; }
     // The tray host comes up or goes away.
     void setAvailable(bool a) {
         available = a;
@@ -20,6 +21,7 @@ struct FakeTray : TrayIcon {
     bool available = true;
     bool visible = false;
     QStringList balloons;
+    QString toolTip;
 };
 
 // Records what it was asked to open; succeeds unless told otherwise.

@@ -128,16 +128,19 @@ struct RingingParts {
     NextEventHint hint{table, clock, calendar, state};
     PlaybackControl playback{mp1, table, music, state, log.log, folder.path()};
     RingScheduler scheduler{table, mp1, playback, hint, state, log.log, clock, calendar};
-    ClockTick clockTick{
-        state,
-        mp1,
-        settings,
-        log.log,
-        clock,
-        calendar,
-        folder.file("sys.mp3"),
-        ClockTick::Actions{
-            [](const QDateTime&) {}, [] {}, [] {}, [] { return std::optional<QTime>(); }, {}}};
+    ClockTick clockTick{state,
+                        mp1,
+                        settings,
+                        log.log,
+                        clock,
+                        calendar,
+                        folder.file("sys.mp3"),
+                        ClockTick::Actions{[](const QDateTime&) {},
+                                           [] {},
+                                           [](const QString&) {},
+                                           [] { return std::optional<QTime>(); },
+                                           {},
+                                           {}}};
 
     explicit RingingParts(const QString& bell) {
         data.fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 20, "下课", bell)});

@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "calendar/CalendarStore.h"
 #include "core/SecondTimer.h"
 #include "ringing/ClockTick.h"
 #include "ringing/NextEventHint.h"
@@ -109,6 +110,86 @@ TEST_F(ClockTickTest, ATuneThePlayerCannotOpenIsReportedOnceAndRetried) {
     clockTick(at(0, 7, 0, 7));
     EXPECT_TRUE(backend->playing());
     EXPECT_EQ(form->bell().startupCount(), 11);
+}
+
+// Whether the bells ring is never left unsaid: a start-up says why ringing is on or off, and
+// each bell's second that passes while it is off is logged as skipped (not on a holiday), with
+// the hint going on to the next bell.
+struct RingingStateCase {
+    const char* name;
+    int day;  // 0: Monday
+    const char* config;
+    bool holiday;
+    QStringList ringing;
+    QStringList skipped;
+};
+
+struct RingingStateTest : ClockTickTest, ::testing::WithParamInterface<RingingStateCase> {};
+
+TEST_P(RingingStateTest, StartUpSaysWhyAndSkippedBellsAreLogged) {
+    const RingingStateCase& c = GetParam();
+    sound("sys.mp3");
+    fill("temp.dat", {makeRow(7, 0, 2, "早读", sound("Music/a.mp3"), kEveryDay),
+                      makeRow(7, 0, 8, "上课", sound("Music/b.mp3"), kEveryDay),
+                      makeRow(7, 0, 30, "下课", sound("Music/c.mp3"), kEveryDay)});
+    writeConfig(c.config);
+    if (c.holiday) {
+        CalendarEntry newYear;
+        newYear.kind = CalendarEntry::Kind::Holiday;
+        newYear.from = newYear.to = at(c.day, 0, 0, 0).date();
+        newYear.note = "元旦";
+        calendarstore::save(dataFile("calendar.dat"), {newYear});
+    }
+    startUp(at(c.day, 7, 0, 0));
+    for (int s = 5; s <= 9; ++s) {
+        tick(at(c.day, 7, 0, s));
+        clockTick(at(c.day, 7, 0, s));
+    }
+    EXPECT_EQ(log.of("ringing"), c.ringing);
+    EXPECT_EQ(log.of("skipped"), c.skipped);
+    const bool silent = !form->chk1->isChecked();
+    EXPECT_EQ(form->lbl10->text().contains("自动播放未开启，铃声不会响"), silent);
+    EXPECT_EQ(tray->toolTip.contains("自动播放未开启，铃声不会响"), silent);
+    if (silent && !c.holiday) {
+        EXPECT_EQ(form->bell().hint(), "事件提示：下一个事件 7 时0 分30 秒 <<<下课>>>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, RingingStateTest,
+    ::testing::Values(
+        RingingStateCase{"Wednesday",
+                         2,
+                         "[Set]\nAuto_Play=1\n",
+                         false,
+                         {"on start-up"},
+                         {"07:00:02 早读 程序正在启动"}},
+        RingingStateCase{"Saturday",
+                         5,
+                         "[Set]\nAuto_Play=1\n",
+                         false,
+                         {"off start-up 周末"},
+                         {"07:00:02 早读 程序正在启动", "07:00:08 上课 自动播放未开启"}},
+        RingingStateCase{"BoxUnticked",
+                         0,
+                         "[Set]\nAuto_Play=0\n",
+                         false,
+                         {"off start-up 自动播放未开启"},
+                         {"07:00:02 早读 程序正在启动", "07:00:08 上课 自动播放未开启"}},
+        RingingStateCase{
+            "Holiday", 0, "[Set]\nAuto_Play=1\n", true, {"off start-up 今天放假（元旦）"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClockTickTest, ABoxSwitchIsLoggedOnceAndTheNoticeFollowsIt) {
+    sound("sys.mp3");
+    writeConfig("[Set]\nAuto_Play=0\n");
+    startUp(at(0, 7, 0, 0));
+    form->chk1->setChecked(true);  // the box's handler, then the lock ticking it once more
+    EXPECT_FALSE(form->lbl10->text().contains("铃声不会响"));
+    EXPECT_EQ(tray->toolTip, "Tollvane");
+    form->chk1->setChecked(false);
+    EXPECT_EQ(log.of("ringing"), (QStringList{"off start-up 自动播放未开启", "on box", "off box"}));
+    EXPECT_TRUE(form->lbl10->text().contains("铃声不会响"));
 }
 
 TEST_F(ClockTickTest, PreRingCountdownCountsTenToOneWhicheverTimerTicksFirst) {

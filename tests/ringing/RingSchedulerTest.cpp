@@ -313,15 +313,40 @@ TEST_F(RingSchedulerTest, AfterACrashRingingResumesAndTheBellDueMeanwhileRingsLa
     }
 }
 
+// A crash before the start-up was over (no display or sound server yet at login) starts over:
+// the restarted program switches ringing on as the start-up would have.
+TEST_F(RingSchedulerTest, AfterACrashInTheStartUpTheStartUpRunsAgain) {
+    const QString bell = sound("Music/bell.mp3");
+    sound("sys.mp3");
+    fill("temp.dat", {makeRow(8, 0, 10, "上课", bell)});
+    writeConfig("[Set]\nAuto_Play=1\n");
+    clock.set(at(0, 8, 0, 0));
+    TForm1& f = start();
+    f.resume(ResumeState{false, false, false}, at(0, 7, 59, 59));
+    for (int s = 1; s <= 4; ++s) {
+        clockTick(at(0, 8, 0, s));
+    }
+    EXPECT_TRUE(f.chk1->isChecked());
+    EXPECT_EQ(log.of("ringing"), QStringList{"on start-up"});
+    EXPECT_EQ(log.of("resume"), QStringList{"start-up"});
+    run(at(0, 8, 0, 5), at(0, 8, 0, 10));
+    EXPECT_EQ(rings(), QStringList{"08:00:10 上课 " + bell});
+}
+
 TEST(ResumeStateTest, SavedStateReadsBackAndAnythingElseReadsAsNone) {
     TempDir dir;
-    for (const ResumeState state : {ResumeState{true, false}, ResumeState{false, true}}) {
+    for (const ResumeState state : {ResumeState{true, false, true}, ResumeState{false, true, true},
+                                    ResumeState{false, false, false}}) {
         ASSERT_TRUE(state.save(dir.file("state")));
         const std::optional<ResumeState> back = ResumeState::load(dir.file("state"));
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(back->ringing, state.ringing);
         EXPECT_EQ(back->hidden, state.hidden);
+        EXPECT_EQ(back->started, state.started);
     }
+    dir.write("older", "R10\n");  // written by a version that saved only after its start-up
+    ASSERT_TRUE(ResumeState::load(dir.file("older")).has_value());
+    EXPECT_TRUE(ResumeState::load(dir.file("older"))->started);
     EXPECT_FALSE(ResumeState::load(dir.file("missing")).has_value());
     dir.write("damaged", "R1");
     EXPECT_FALSE(ResumeState::load(dir.file("damaged")).has_value());
