@@ -46,7 +46,23 @@ def program_folder(build, work, rows, media_ms=1000):
                    check=True, capture_output=True)
     with open(os.path.join(folder, "config.ini"), "w") as f:
         f.write("[Set]\nAuto_Play=1\n")
+    school_day(folder, work)
     return folder
+
+
+def school_day(folder, work):
+    """Makes today a school day even at the weekend (a make-up day in the calendar, as Monday):
+    ringing switches itself on at start-up only on school days, and these benchmarks run on the
+    real clock whatever day it is."""
+    if time.localtime().tm_wday < 5:
+        return
+    csv = os.path.join(work, "school-day.csv")
+    with open(csv, "w", encoding="utf-8") as f:
+        f.write("类型,开始,结束,按星期,运行模式,说明\n")
+        f.write(time.strftime("调休,%Y-%m-%d,,1,,benchmark\n"))
+    subprocess.run([os.path.join(folder, "tollvane-table"), "calendar", "import",
+                    os.path.join(folder, "Data", "calendar.dat"), csv],
+                   check=True, capture_output=True)
 
 
 def start_program(folder, env, work, procs):

@@ -65,27 +65,26 @@ void TForm1::shutdownNowClick() {
 void TForm1::showShutdownTime() {
     // The credit line's second line names the daily shutdown while it is set, and says that the
     // bells will not ring while automatic ringing is off (after the start-up, which switches it).
+    // Both do not fit its width: the shutdown keeps its time, the tip says all.
     const std::optional<QTime> at = shutdown_->scheduledTime();
-    QStringList second;
+    const QString shutdown =
+        at ? QStringLiteral("定时关机 %1")
+                 .arg(at->toString(at->second() == 0 ? QStringLiteral("HH:mm")
+                                                     : QStringLiteral("HH:mm:ss")))
+           : QString();
     const bool silent = !bell_.ringing() && bell_.startupOver();
-    if (silent) {
-        second << QString::fromUtf16(ringingOffText());
-    }
-    if (at) {
-        second << QStringLiteral("定时关机 %1")
-                      .arg(at->toString(at->second() == 0 ? QStringLiteral("HH:mm")
-                                                          : QStringLiteral("HH:mm:ss")));
-    }
-    if (second.isEmpty()) {
-        second << QStringLiteral("按时间表自动播放上下课音乐");
-    }
-    lbl10->setText(QStringLiteral("Tollvane 校园音乐铃声\n") + second.join(QStringLiteral("  ")));
+    const QString off = QString::fromUtf16(ringingOffText());
+    const QString second = silent && at ? QStringLiteral("铃声不会响 · ") + shutdown
+                           : silent     ? off
+                           : at         ? shutdown
+                                        : QStringLiteral("按时间表自动播放上下课音乐");
+    lbl10->setText(QStringLiteral("Tollvane 校园音乐铃声\n") + second);
+    lbl10->setToolTip(silent ? off + (at ? QLatin1Char('\n') + shutdown : QString()) : QString());
     QPalette p = lbl10->palette();
     p.setColor(QPalette::WindowText,
                silent ? QColor(220, 0, 0) : palette().color(QPalette::WindowText));
     lbl10->setPalette(p);
-    tray_->setToolTip(silent ? QStringLiteral("Tollvane\n") + QString::fromUtf16(ringingOffText())
-                             : QStringLiteral("Tollvane"));
+    tray_->setToolTip(silent ? QStringLiteral("Tollvane\n") + off : QStringLiteral("Tollvane"));
 }
 
 const char16_t* TForm1::ringingOffText() {

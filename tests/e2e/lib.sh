@@ -21,6 +21,14 @@ program_folder() {
     "$built/tollvane-table" init "$1/Data" >/dev/null
 }
 
+# school_day FOLDER: today rings as a school day even at the weekend (a make-up day in the
+# folder's calendar, as Monday), so a test on the real clock rings whatever day it runs.
+school_day() {
+    [ "$(date +%u)" -gt 5 ] || return 0
+    printf '类型,开始,结束,按星期,运行模式,说明\n调休,%s,,1,,测试\n' "$(date +%F)" >"$work/school-day.csv"
+    "$built/tollvane-table" calendar import "$1/Data/calendar.dat" "$work/school-day.csv" >/dev/null
+}
+
 # tone FILE SECONDS [HZ]: a mono 8 kHz WAV (silence when HZ is 0), or 44.1 kHz stereo with HZ.
 tone() {
     /usr/bin/python3 - "$@" <<'PY'
@@ -53,19 +61,23 @@ start_x() {
     export DBUS_SESSION_BUS_ADDRESS=disabled:
 }
 
-# A PulseAudio server of the test's own with a null sink "bells", in $work.
+# A PulseAudio server of the test's own with a null sink "bells", in $work; `start_pulse none`
+# starts it with no output device at all (no card, HDMI unplugged), `add_sink` gives it one.
 start_pulse() {
     mkdir -p "$work/home" "$work/run"
     chmod 700 "$work/run"
     export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
     export PULSE_SERVER="unix:$work/run/pulse.sock"
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-        --load="module-null-sink sink_name=bells" \
         --load="module-native-protocol-unix socket=$work/run/pulse.sock auth-anonymous=1" \
         >"$work/pulse.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
     check "the sound server is up" 'pactl info >/dev/null 2>&1'
+    [ "${1:-}" = none ] || add_sink
+}
+add_sink() {
+    pactl load-module module-null-sink sink_name=bells >/dev/null
     pactl set-default-sink bells
 }
 

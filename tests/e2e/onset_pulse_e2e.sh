@@ -15,6 +15,7 @@ printf '时,分,秒,事件,声音文件,周一,周二,周三,周四,周五,周�
     "$(date -d "@$due" +%-H,%-M,%-S)" >"$work/day.csv"
 "$built/tollvane-table" import "$work/app/Data/temp.dat" "$work/day.csv" >/dev/null 2>&1
 printf '[Set]\nAuto_Play=1\n' >"$work/app/config.ini"
+school_day "$work/app"
 start_x
 start_app "$work/app" TOLLVANE_AUDIO_SINK=
 while [ "$(date +%s.%N)" \< "$((due - 1))" ]; do sleep 0.05; done

@@ -3,7 +3,7 @@
 # server, the real clock, rows a few seconds apart. The program is crashed with SIGSEGV and
 # SIGABRT right after a bell: it is started again, takes up ringing (no start-up tune) and the
 # next bells ring; SIGTERM to the supervisor ends both with status 0; six crashes in a row stop
-# the restarts. A GStreamer without the MIDI synthesiser makes the MIDI row an error that names
+# the restarts; a crash before the start-up was over goes through the start-up again. A GStreamer without the MIDI synthesiser makes the MIDI row an error that names
 # the file and the package, and the next row rings.
 # Usage: unattended_e2e.sh PROGRAM_FOLDER
 set -u
@@ -76,6 +76,20 @@ sleep 1
 check "and nothing is started after it" '[ "$(count " start ")" -eq 6 ]'
 notice=$(xdotool search --onlyvisible --pid "$app" --name '^Tollvane$' 2>/dev/null | head -1)
 check "a notice says so on screen" '[ -n "$notice" ]'
+kill "$app"
+wait "$app"
+
+# A crash in the first seconds, before the start-up was over (a display or sound server not
+# ready at login): the restart goes through the start-up again and ringing switches itself on.
+printf '时,分,秒,事件,声音文件,周一,周二,周三,周四,周五,周六,周日\n12,0,0,午间,Music/bell.wav,1,1,1,1,1,0,0\n' \
+    >"$work/noon.csv"
+"$built/tollvane-table" import "$work/app/Data/temp.dat" "$work/noon.csv" >/dev/null 2>&1
+start_app "$work/app" TOLLVANE_NOW=2026-12-07T11:59:40
+kill -SEGV "$(bell_pid)"
+check "a crash in the start-up is restarted into the start-up" 'waitfor " resume start-up$" 20'
+check "which switches ringing on" 'waitfor " ringing on start-up$" 15'
+check "and the bell after it rings" 'waitfor " ring 12:00:00 午间 " 20'
+check "the first run had not ended its start-up" '[ "$(count " startup-tune ")" -eq 1 ]'
 kill "$app"
 wait "$app"
 

@@ -148,7 +148,7 @@ TEST_P(RingingStateTest, StartUpSaysWhyAndSkippedBellsAreLogged) {
     EXPECT_EQ(log.of("ringing"), c.ringing);
     EXPECT_EQ(log.of("skipped"), c.skipped);
     const bool silent = !form->chk1->isChecked();
-    EXPECT_EQ(form->lbl10->text().contains("自动播放未开启，铃声不会响"), silent);
+    EXPECT_EQ(form->lbl10->text().contains("铃声不会响"), silent);
     EXPECT_EQ(tray->toolTip.contains("自动播放未开启，铃声不会响"), silent);
     if (silent && !c.holiday) {
         EXPECT_EQ(form->bell().hint(), "事件提示：下一个事件 7 时0 分30 秒 <<<下课>>>");
