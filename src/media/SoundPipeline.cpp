@@ -101,12 +101,18 @@ std::vector<GstElement*> makeAll(std::initializer_list<const char*> factories) {
     return made;
 }
 
-// GStreamer's debug text without the place in GStreamer's (or this program's) source that
-// raised it ("gstqueue.c(1570): gst_queue_loop (): /GstPlayBin:…:"): a person needs the reason.
-QString withoutSourcePlace(const QString& debug) {
-    static const QRegularExpression place(QStringLiteral(R"(^[^\s()]+\(\d+\): [^\n]*\n?)"));
-    return debug.contains(place) ? debug.section(QLatin1Char('\n'), 1).trimmed() : debug;
+}  // namespace
+
+QString SoundPipeline::withoutSourcePlaces(const QString& debug) {
+    static const QRegularExpression place(QStringLiteral(R"(^[^\s()]+\(\d+\): [^\n]*$)"),
+                                          QRegularExpression::MultilineOption);
+    QString text = debug;
+    text.remove(place);
+    static const QRegularExpression blankLines(QStringLiteral("\n{2,}"));
+    return text.replace(blankLines, QStringLiteral("\n")).trimmed();
 }
+
+namespace {
 
 QString unknownErrorText() {
     return QStringLiteral("无法播放，GStreamer 没有说明原因");
@@ -286,7 +292,7 @@ void SoundPipeline::noteError(GstMessage* message) {
     error = !missing_.isEmpty()          ? missing_
             : e && e->message != nullptr ? QString::fromUtf8(e->message)
                                          : unknownErrorText();
-    errorDetail = debug ? withoutSourcePlace(QString::fromUtf8(debug.get())) : QString();
+    errorDetail = debug ? withoutSourcePlaces(QString::fromUtf8(debug.get())) : QString();
 }
 
 void SoundPipeline::takeErrors() {

@@ -79,6 +79,10 @@ class SoundPipeline {
     // device (no card, HDMI unplugged). Takes a few milliseconds: asked only after a failure
     // and while the output is known to be missing.
     static bool outputUsable();
+    // GStreamer's debug text without the lines that name a place in GStreamer's (or this
+    // program's) source ("gstqueue.c(1570): gst_queue_loop (): /GstPlayBin:…:"): a person
+    // needs the reason, not where it was raised.
+    static QString withoutSourcePlaces(const QString& debug);
 
   private:
     void build();

@@ -273,6 +273,28 @@ TEST_F(MidiPlayback, RiffMidiPlaysUnderAnyNameAndARefusalGivesOnlyItsReason) {
     EXPECT_FALSE(detail.contains("(): ")) << detail.toStdString();
 }
 
+TEST(SoundOutputTest, DebugTextKeepsTheReasonWithoutPlacesInTheSource) {
+    const struct {
+        const char* debug;
+        const char* reason;
+    } cases[] = {
+        {"../plugins/elements/gstqueue.c(1570): gst_queue_loop (): /GstPlayBin:playbin0/"
+         "GstQueue:aqueue:\nstreaming stopped, reason not-negotiated (-4)",
+         "streaming stopped, reason not-negotiated (-4)"},
+        {"no suitable plugins found:\n../gst/playback/gstdecodebin2.c(4704): "
+         "gst_decode_bin_expose (): /GstPlayBin:playbin0/GstDecodeBin:decodebin2:\n"
+         "no suitable plugins found:\nMissing decoder: MPEG-1 Layer 3 (MP3)",
+         "no suitable plugins found:\nno suitable plugins found:\nMissing decoder: MPEG-1 Layer 3 "
+         "(MP3)"},
+        {"/build/src/media/MidiSource.cpp(91): begin (): /GstPipeline:pipeline0/GstAppSrc:appsrc0",
+         ""},
+        {"a reason with (3) in it", "a reason with (3) in it"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SoundPipeline::withoutSourcePlaces(c.debug), c.reason);
+    }
+}
+
 // The element of that factory: `root` itself or one inside it (a new reference), else null.
 GstElement* findFactory(GstElement* root, const char* factory) {
     const auto is = [factory](GstElement* e) {

@@ -1,6 +1,7 @@
 // The coming bell's sound is made ready at the look-ahead and only swapped in at its second;
 // what goes wrong with a sound while it plays, or with the audio output, is said.
 #include <sys/stat.h>
+#include <QRegularExpression>
 
 #include <QDir>
 
@@ -192,8 +193,11 @@ TEST_F(PrerollTest, HostileSoundFilesAreSaidOnceAndTheNextRowRingsOnItsSecond) {
                                                           << log.lines.join("\n").toStdString();
         EXPECT_EQ(ringsOfIt, c.outcome == Rings ? 1 : 0) << named.toStdString();
     }
+    // A refusal gives its reason, never a place in GStreamer's or the program's source.
+    static const QRegularExpression sourcePlace(R"(\.(c|cpp)\(\d+\))");
     for (const QString& line : log.lines) {
         EXPECT_FALSE(line.contains('\n')) << line.toStdString();
+        EXPECT_FALSE(line.contains(sourcePlace)) << line.toStdString();
     }
 }
 
