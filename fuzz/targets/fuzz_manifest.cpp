@@ -1,7 +1,7 @@
 // A bundle's manifest as it comes from a web server or a share: any bytes are read without a
 // fault; what is accepted names only paths inside its folder and writes back the same.
 #include "FuzzDir.h"
-#include "table/Manifest.h"
+#include "sync/Manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

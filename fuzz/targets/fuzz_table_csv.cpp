@@ -1,9 +1,9 @@
 // Timetable and calendar import: any bytes decode and parse without a fault, and what imports
 // exports to CSV that imports back the same.
 #include "FuzzDir.h"
-#include "table/CalendarCsv.h"
-#include "table/CsvEncoding.h"
-#include "table/TableCsv.h"
+#include "sync/CalendarCsv.h"
+#include "sync/CsvEncoding.h"
+#include "sync/TableCsv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -10,8 +10,8 @@
 #include "core/NativePath.h"
 #include "schedule/ScheduleDb.h"
 #include "schedule/TableBackup.h"
-#include "table/CalendarCsv.h"
-#include "table/TableCsv.h"
+#include "sync/CalendarCsv.h"
+#include "sync/TableCsv.h"
 
 namespace bundle {
 

@@ -9,7 +9,7 @@
 
 #include "calendar/SchoolCalendar.h"
 #include "schedule/ScheduleRow.h"
-#include "table/Bundle.h"
+#include "sync/Bundle.h"
 
 // A follower's side of the school's bundle: a version fetched into a staging folder is checked
 // against its manifest and read whole before anything local changes; only a version that passes

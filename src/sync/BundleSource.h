@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "table/Bundle.h"
+#include "sync/Bundle.h"
 
 // Where a follower reads the school's bundle: a web server's folder or a shared folder. Each
 // call returns at once and reports later, on the thread that made the call, so nothing waits on

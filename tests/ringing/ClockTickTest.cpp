@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"07:00:02 早读 程序正在启动", "07:00:08 上课 自动播放未开启"}},
         RingingStateCase{
             "Holiday", 0, "[Set]\nAuto_Play=1\n", true, {"off start-up 今天放假（元旦）"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ClockTickTest, ABoxSwitchIsLoggedOnceAndTheNoticeFollowsIt) {
     sound("sys.mp3");

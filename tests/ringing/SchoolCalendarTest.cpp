@@ -13,7 +13,7 @@
 #include "ringing/ClockTick.h"
 #include "ringing/NextEventHint.h"
 #include "ringing/SchedulerFixture.h"
-#include "table/CalendarCsv.h"
+#include "sync/CalendarCsv.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "app/RadioGroup.h"
 #include "ringing/SchedulerFixture.h"
 #include "schedule/RunModeSelection.h"
+#include "sync/Bundle.h"
 #include "sync/BundleFollower.h"
 #include "sync/FolderBundleSource.h"
-#include "table/Bundle.h"
 #include "widgets/ClampingSpinBox.h"
 
 namespace {

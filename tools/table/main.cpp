@@ -15,10 +15,10 @@
 #include "core/NativePath.h"
 #include "core/ProgramFolder.h"
 #include "schedule/ScheduleDb.h"
-#include "table/Bundle.h"
-#include "table/CalendarCsv.h"
-#include "table/CsvEncoding.h"
-#include "table/TableCsv.h"
+#include "sync/Bundle.h"
+#include "sync/CalendarCsv.h"
+#include "sync/CsvEncoding.h"
+#include "sync/TableCsv.h"
 
 namespace {
 

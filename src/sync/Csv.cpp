@@ -1,4 +1,4 @@
-#include "table/Csv.h"
+#include "sync/Csv.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "table/TableCsv.h"
+#include "sync/TableCsv.h"
 
 #include <gtest/gtest.h>
 
 #include "schedule/ScheduleFixture.h"
-#include "table/CalendarCsv.h"
-#include "table/Csv.h"
-#include "table/CsvEncoding.h"
+#include "sync/CalendarCsv.h"
+#include "sync/Csv.h"
+#include "sync/CsvEncoding.h"
 
 #include <QStringEncoder>
 

@@ -1,10 +1,10 @@
-#include "table/CalendarCsv.h"
+#include "sync/CalendarCsv.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include "schedule/ScheduleRow.h"
 
-#include "table/Csv.h"
+#include "sync/Csv.h"
 
 namespace calendarcsv {
 

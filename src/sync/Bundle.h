@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "table/Manifest.h"
+#include "sync/Manifest.h"
 
 // A school's bundle: what every bell PC of the school rings from, published into a folder that a
 // web server serves or that a share makes visible. The folder holds `manifest.json` and one

@@ -1,4 +1,4 @@
-#include "table/Manifest.h"
+#include "sync/Manifest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

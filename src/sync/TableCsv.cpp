@@ -1,8 +1,8 @@
-#include "table/TableCsv.h"
+#include "sync/TableCsv.h"
 
 #include <map>
 
-#include "table/Csv.h"
+#include "sync/Csv.h"
 
 namespace tablecsv {
 

@@ -1,4 +1,4 @@
-#include "table/CsvEncoding.h"
+#include "sync/CsvEncoding.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

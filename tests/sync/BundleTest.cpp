@@ -1,5 +1,5 @@
 // The school's bundle as `tollvane-table publish` writes it.
-#include "table/Bundle.h"
+#include "sync/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "core/AppError.h"
 #include "schedule/ScheduleDb.h"
 #include "schedule/ScheduleFixture.h"
-#include "table/TableCsv.h"
+#include "sync/TableCsv.h"
 
 namespace {
 
