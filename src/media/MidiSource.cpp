@@ -3,9 +3,13 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/NativePath.h"
@@ -91,10 +95,14 @@ bool MidiSource::begin() {
         GST_ELEMENT_ERROR(element_, STREAM, DECODE, ("%s", utf8.constData()), (nullptr));
         return false;
     };
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(QStringLiteral("无法打开 MIDI 文件：") + file.errorString());
+    // Opened by its native name, as every sound is, so a name that is not UTF-8 opens too.
+    const int fd = ::open(nativepath::encode(file_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(QStringLiteral("无法打开 MIDI 文件：") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
     }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     if (file.size() > kMaxFileBytes) {
         return fail(QStringLiteral("MIDI 文件太大"));
     }

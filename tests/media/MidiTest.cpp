@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <cmath>
+#include <cstdio>
 
 #include "EventWait.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "core/NativePath.h"
 #include "media/GstBackend.h"
 #include "media/MidiFile.h"
 #include "media/MidiSynth.h"
@@ -252,6 +254,17 @@ TEST_F(MidiPlayback, RiffMidiPlaysUnderAnyNameAndARefusalGivesOnlyItsReason) {
         EXPECT_NEAR(player.Position(), 500, 5);
         player.Close();
     }
+    // A name copied from Windows in GBK (not UTF-8) opens by its bytes, as every sound does.
+    const QString gbk = nativepath::decode(QFile::encodeName(dir.path()) + "/\xC9\xCF\xBF\xCE.mid");
+    FILE* out = std::fopen(nativepath::encode(gbk).constData(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(inner.constData(), 1, static_cast<size_t>(inner.size()), out);
+    std::fclose(out);
+    player.Open(gbk, dtSequencer);
+    player.Play();
+    ASSERT_TRUE(waitUntil([&] { return player.Mode() == mpStopped; }, 10000));
+    EXPECT_NEAR(player.Position(), 500, 5);
+    player.Close();
     QString reason;
     QString detail;
     QObject::connect(&player, &TMediaPlayer::PlaybackFailed,
