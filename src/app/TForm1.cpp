@@ -139,7 +139,7 @@ void TForm1::createParts() {
             *edtAudio_filename,
             *btn5,
             *dbsmdbgrd1},
-        dbsmtbl1, dialogs, log, clock, editRecNo, services_.programFolder, [this] {
+        dbsmtbl1, dialogs, log, clock, services_.programFolder, [this] {
             Form3->setWindowModality(Qt::ApplicationModal);
             Form3->show();
         });

@@ -156,7 +156,6 @@ class TForm1 : public QWidget {
 
     // Shared fields.
     bool exitRequested = false;
-    int editRecNo = 0;
 
     // Controls, named as the program names them.
     ScheduleTable dbsmtbl1;

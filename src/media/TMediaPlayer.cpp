@@ -126,7 +126,7 @@ void TMediaPlayer::Play() {
     requireOpen();
     endPlayback();  // a sound still playing is replaced
     const bool notify = takeRequest();
-    if (AutoRewind && backend_->positionMs() >= backend_->lengthMs()) {
+    if (backend_->positionMs() >= backend_->lengthMs()) {
         backend_->rewind();
     }
     playPending_ = true;

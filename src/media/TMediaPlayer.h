@@ -76,7 +76,6 @@ class TMediaPlayer : public QObject {
 
     // The file the player opened last (for playback or recording).
     const QString& FileName() const { return file_; }
-    bool AutoRewind = true;
     // The one-shot request: set true to have the next command notify its completion.
     bool Notify = false;
 
@@ -95,6 +94,7 @@ class TMediaPlayer : public QObject {
     const QString& prepared() const { return prepared_; }
     // True while the last ready file played into no audio output.
     bool outputMissing() const { return outputMissing_; }
+    // Plays from where the file stands; a file played to its end starts again from its start.
     void Play();
     void Stop();
     void StartRecording();

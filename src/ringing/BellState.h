@@ -58,7 +58,6 @@ class BellState : public QObject {
     bool ringing() const { return ringing_; }
     void setRinging(bool on);
 
-    const QString& clockText() const { return clock_; }
     void setClockText(const QString& text);
     // The date line; `plain` when it is the bare date, which the window never shortens.
     const QString& dateText() const { return date_; }

@@ -149,15 +149,6 @@ bool ScheduleTable::locateId(qint64 id) {
     return true;
 }
 
-void ScheduleTable::changeCurrent(const ScheduleRow& row) {
-    requireOpen();
-    if (current_ < 0) {
-        append(row);
-        return;
-    }
-    changeRow(rows_[static_cast<size_t>(current_)].id, row);
-}
-
 void ScheduleTable::changeRow(qint64 id, const ScheduleRow& row) {
     requireOpen();
     ScheduleRow changed = row;

@@ -45,7 +45,6 @@ class ScheduleTable : public QObject {
     bool locateId(qint64 id);
 
     void append(const ScheduleRow& row);
-    void changeCurrent(const ScheduleRow& row);
     // Rewrites the row with that id, which then becomes current.
     void changeRow(qint64 id, const ScheduleRow& row);
     void deleteCurrent();

@@ -15,14 +15,13 @@
 #include "scheduleui/ScheduleGrid.h"
 
 ScheduleEditor::ScheduleEditor(Controls controls, ScheduleTable& table, Dialogs& dialogs,
-                               EventLog& log, const Clock& clock, int& editRecNo,
-                               QString programFolder, std::function<void()> showRandomMusic)
+                               EventLog& log, const Clock& clock, QString programFolder,
+                               std::function<void()> showRandomMusic)
     : c_(controls),
       table_(table),
       dialogs_(dialogs),
       log_(log),
       clock_(clock),
-      editRecNo_(editRecNo),
       folder_(std::move(programFolder)),
       showRandomMusic_(std::move(showRandomMusic)) {}
 
@@ -107,7 +106,6 @@ void ScheduleEditor::dbsmdbgrd1DblClick() {
     for (size_t d = 0; d < 7; ++d) {
         c_.days[d]->setChecked(row.days[d]);
     }
-    editRecNo_ = table_.recNo();
     loaded_ = row;
     loadedFrom_ = table_.filePath();
     c_.save.setEnabled(true);

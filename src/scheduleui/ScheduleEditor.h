@@ -34,7 +34,7 @@ class ScheduleEditor {
     };
 
     ScheduleEditor(Controls controls, ScheduleTable& table, Dialogs& dialogs, EventLog& log,
-                   const Clock& clock, int& editRecNo, QString programFolder,
+                   const Clock& clock, QString programFolder,
                    std::function<void()> showRandomMusic);
 
     static QString incompleteText();
@@ -66,7 +66,6 @@ class ScheduleEditor {
     Dialogs& dialogs_;
     EventLog& log_;
     const Clock& clock_;
-    int& editRecNo_;
     QString folder_;
     std::function<void()> showRandomMusic_;
     // The row loaded by the double-click, as it was then (its id identifies it).

@@ -78,11 +78,6 @@ void TRealTrackButton::setStyle(TTrackButtonStyle s) {
     update();
 }
 
-void TRealTrackButton::setShowFlag(bool v) {
-    showFlag_ = v;
-    update();
-}
-
 void TRealTrackButton::setValue(int v) {
     v = std::clamp(v, minValue_, maxValue_);
     const int offset = v - minValue_;
@@ -95,7 +90,6 @@ void TRealTrackButton::placeByPercent(int p) {
     p = std::clamp(p, 0, 100);
     const int t = std::max(travel(), 0);
     placeAtPixel(minPos_ + roundEven(t * p / 100.0));
-    percent_ = p;
 }
 
 void TRealTrackButton::placeAtPixel(int q) {
@@ -120,7 +114,6 @@ void TRealTrackButton::placeAtPixel(int q) {
         move(d + minPos_, y());
     }
     pixelOffset_ = d;
-    percent_ = roundEven(static_cast<double>(valueOffset_) / range() * 100);
 }
 
 void TRealTrackButton::mousePressEvent(QMouseEvent* event) {
@@ -197,7 +190,7 @@ void TRealTrackButton::paintEvent(QPaintEvent*) {
                        QSizeF(s, s)));
         }
     }
-    if (showFlag_ && (hover_ || dragging_)) {
+    if (hover_ || dragging_) {
         p.setPen(QPen(dragging_ ? ActiveFlagColor : FlagColor, 1));
         if (vertical_) {
             const int yMid = height() / 2;

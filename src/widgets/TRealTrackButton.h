@@ -27,13 +27,10 @@ class TRealTrackButton : public QWidget {
     void setMinValue(int v);
     int Value() const { return value_; }
     void setValue(int v);
-    int Percent() const { return percent_; }
     bool Vertical() const { return vertical_; }
     void setVertical(bool v) { vertical_ = v; }
     TTrackButtonStyle Style() const { return style_; }
     void setStyle(TTrackButtonStyle s);
-    bool ShowFlag() const { return showFlag_; }
-    void setShowFlag(bool v);
     QColor Color, ActiveColor, FlagColor, ActiveFlagColor, BorderColor;
     QPointer<QWidget> ParentName;
 
@@ -68,11 +65,9 @@ class TRealTrackButton : public QWidget {
     int maxValue_ = 100;
     int minValue_ = 0;
     int value_ = 50;
-    int percent_ = 50;
     int valueOffset_ = 50;
     int pixelOffset_ = 0;
     bool vertical_ = false;
-    bool showFlag_ = true;
     TTrackButtonStyle style_ = tbsRoundNess;
     bool dragging_ = false;
     bool hover_ = false;

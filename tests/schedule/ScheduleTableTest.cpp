@@ -107,7 +107,7 @@ TEST_F(ScheduleTableTest, EditsKeepTimeOrderAndAreStoredAtOnce) {
     table.append(makeRow(10, 0, 0, "c"));
 
     table.locate(8, 0, 0);
-    table.changeCurrent(makeRow(11, 0, 0, "a later"));  // moves to its new place
+    table.changeRow(table.current().id, makeRow(11, 0, 0, "a later"));  // moves to its new place
     EXPECT_EQ(table.recNo(), 3);
     EXPECT_EQ(currentEvent(), "a later");
 
@@ -122,22 +122,15 @@ TEST_F(ScheduleTableTest, EditsKeepTimeOrderAndAreStoredAtOnce) {
     EXPECT_EQ(stored[1].event, "a later");
 }
 
-TEST_F(ScheduleTableTest, ChangeOnAnEmptyTableAddsARow) {
-    table.open("temp.dat");
-    table.changeCurrent(makeRow(8, 0, 0, "a"));
-    EXPECT_EQ(table.rowCount(), 1);
-    EXPECT_EQ(currentEvent(), "a");
-}
-
 TEST_F(ScheduleTableTest, RefusesATimeThatIsTaken) {
     table.open("temp.dat");
     table.append(makeRow(8, 0, 0, "a"));
     table.append(makeRow(9, 0, 0, "b"));
     EXPECT_THROW(table.append(makeRow(8, 0, 0, "again")), AppError);
     table.locate(9, 0, 0);
-    EXPECT_THROW(table.changeCurrent(makeRow(8, 0, 0, "b")), AppError);
+    EXPECT_THROW(table.changeRow(table.current().id, makeRow(8, 0, 0, "b")), AppError);
     EXPECT_EQ(currentEvent(), "b");
-    table.changeCurrent(makeRow(9, 0, 0, "b renamed"));  // its own time is fine
+    table.changeRow(table.current().id, makeRow(9, 0, 0, "b renamed"));  // its own time is fine
     EXPECT_EQ(table.rowCount(), 2);
     EXPECT_THROW(table.append(makeRow(24, 0, 0)), AppError);
 }

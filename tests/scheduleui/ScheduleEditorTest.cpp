@@ -90,7 +90,6 @@ TEST_F(ScheduleEditorTest, SaveRewritesTheLoadedRowWhereverItIsNow) {
     EXPECT_TRUE(f().btn5->isEnabled());
     EXPECT_EQ(f().edtshijian->text(), "上课");
     EXPECT_FALSE(f().chkweek[5]->isChecked());
-    EXPECT_EQ(f().editRecNo, 1);
 
     // Unchanged time, new name; Cancel first changes nothing.
     f().edtshijian->setText("第一节");
