@@ -32,6 +32,7 @@
 #include "media/GstBackend.h"
 #include "media/TestMedia.h"
 #include "media/WavDecode.h"
+#include "ringing/Bell.h"
 #include "schedule/ScheduleFixture.h"
 #include "system/XdgAutostart.h"
 
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         for (int k = 10; k >= 1; --k) {
             clock.set(when.addSecs(-k));
             const qsizetype before = log.of("ring").size() + log.of("missing-file").size();
-            form.tmr1Timer();
+            form.bell().tmr1Timer();
             // The look-ahead, and a row that rang on the way (what follows it is made ready
             // then), get some of the real time a second would give them.
             // The look-ahead gets enough for a WMA file's helper too (ten seconds in a day).
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
         clock.set(when);
         firstAt = -1;
         elapsed.start();
-        form.tmr1Timer();
+        form.bell().tmr1Timer();
         while (firstAt < 0 && elapsed.elapsed() < 5000) {
             spin(0);
         }

@@ -36,5 +36,5 @@ void RadioGroup::setItemIndex(int index) {
     } else {
         group_.button(index)->setChecked(true);
     }
-    emit clicked();
+    emit clicked(index_);
 }

@@ -17,7 +17,7 @@ class RadioGroup : public QGroupBox {
     int count() const { return static_cast<int>(group_.buttons().size()); }
 
   signals:
-    void clicked();
+    void clicked(int index);
 
   private:
     QButtonGroup group_;

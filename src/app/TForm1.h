@@ -2,42 +2,17 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
+#include "app/Program.h"
 #include "app/ResumeState.h"
-#include "calendar/CalendarBook.h"
-#include "core/ClockSync.h"
-#include "core/HandlerGuard.h"
-#include "core/IniFile.h"
-#include "ringing/BellState.h"
-#include "schedule/ScheduleTable.h"
-#include "sync/BundleSource.h"
 
-class Clock;
-class ClockTrust;
-class Dialogs;
-class EventLog;
-class FileOpener;
-class HelpCommand;
-class TrayIcon;
-class WindowVisibility;
-class StartWithSession;
-class XdgAutostart;
-class NextEventHint;
-class RandomPlaylist;
-class AutoPlaySwitch;
-class SkippedBells;
-class ClockTick;
-class OutputNotice;
-class Power;
-class ShutdownControl;
-class PlaybackControl;
-class RingScheduler;
-class PlayerBackend;
+class Bell;
+class ScheduleTable;
 class TMediaPlayer;
+class RandomPlaylist;
+class WindowVisibility;
 class RadioGroup;
-class RunModeSelection;
 class ScheduleGrid;
 class SecondTimer;
 class QCheckBox;
@@ -47,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TRealTrackbar;
-class MasterVolume;
 class VolumeControl;
 class ClampingSpinBox;
 class ScheduleEditor;
@@ -57,35 +31,12 @@ class TForm3;
 class TForm4;
 class TForm5;
 class ShutdownWarning;
-class CalendarDay;
 class CalendarWindow;
 class BundleFollower;
 
-// What the main window is given: the real back ends by the program entry, fakes by a test.
-struct Services {
-    const Clock& clock;
-    Dialogs& dialogs;
-    EventLog& log;
-    QString programFolder;
-    std::unique_ptr<PlayerBackend> playerBackend;  // the player's audio back end
-    std::unique_ptr<Power> power;                  // what switches the computer off
-    std::unique_ptr<TrayIcon> tray;                // the notification-area icon
-    std::unique_ptr<FileOpener> opener;            // opens the help with the desktop's handler
-    std::unique_ptr<XdgAutostart> autostart;       // the session's autostart folders
-    std::unique_ptr<MasterVolume> mixer;           // the computer's master volume
-    QString resumeFile;  // where the state a restart takes up is kept; empty: nowhere
-    std::unique_ptr<ClockSync> clockSync;  // the kernel's time-keeping state; null: not watched
-    QString executable;  // the program's binary, which the session's autostart entry runs
-    // The school's bundle that a `[Sync] Source=` names (a web folder or a share); null: the PC
-    // keeps its own timetables whatever config.ini says.
-    std::function<std::unique_ptr<BundleSource>(const QString& source, Background& background)>
-        bundleSource;
-    std::unique_ptr<Background> background;  // the follower's file work, off the window's thread
-};
-
-// The main window. It builds the controls, the classes that handle them and the other windows
-// (hidden) in one step, connects each control's signal to its handler through the guard, and
-// shows the bell's state (BellState) in its labels; the behaviour lives in those classes.
+// The main window. It lays out the controls, shows the bell's state (the bell rings without
+// it), forwards each control's signal through the guard to the part that handles it, and
+// mirrors what the parts hold back into the controls without running their handlers again.
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
@@ -93,50 +44,27 @@ class TForm1 : public QWidget {
     ~TForm1() override;
 
     // The creation handler, in its fixed order: credit line and clock font, the table folder,
-    // run mode and weather (which open the working table), the grid layout, the option boxes and
-    // the window state, all restored from config.ini. Each change of a box or a group runs its
-    // handler exactly as a user's click would.
+    // run mode and weather (which open the working table once), the grid layout, the option
+    // boxes and the window state, all restored from config.ini; then the clock starts.
     void FormCreate();
 
-    // Handlers, each run through the guard.
-    void rg1Click();
-    void rg2Click();
-    void tmr1Timer();
-    void tmr2Timer();
-    void chk1Click();
-    void chk5Click();
-    void shutdownCancelClick();  // 取消关机 in the countdown
-    void shutdownNowClick();     // 立即关机 in the countdown
+    // Handlers that do more than hand their event on, and those the tray and the entry call.
+    void btn3Click();
+    void btn6Click();
+    void btn7Click();
+    void btn9Click();
+    void btn12Click();
+    void btn14Click();
+    void btnCalendarClick();
+    void dbsmdbgrd1DblClick();
+    void N1Click();
+    void N2Click();
+    void N5Click();
+    void cltrycn1DblClick();
+    void EndSessionQuery();
     // The credit line shows the daily shutdown's time while 定时关机 is ticked, and that the
     // bells will not ring while automatic ringing is off (so does the tray icon's tip).
     void showShutdownTime();
-    static const char16_t* ringingOffText();
-    void N5Click();
-    void btn14Click();
-    void btnCalendarClick();
-    void btn3Click();
-    void btn6Click();
-    void mp1Notify();
-    void btn7Click();
-    void btn9Click();
-    void btn13Click();
-    void chk4Click();
-    void chk2Click();
-    void dbsmdbgrd1DblClick();
-    void btn2Click();
-    void btn5Click();
-    void btn4Click();
-    void btn8Click();
-    void btn1Click();
-    void btn11Click();
-    void btn12Click();
-    void rltrckbr1Change();
-    void chk3Click();
-    VolumeControl& volume() { return *volume_; }
-    void N1Click();
-    void N2Click();
-    void cltrycn1DblClick();
-    void EndSessionQuery();
 
     // Shows the window, or only the tray icon when it starts hidden.
     void showAtStart();
@@ -144,21 +72,22 @@ class TForm1 : public QWidget {
     // were, the bells due since the crash taken up.
     void resume(const ResumeState& state, const QDateTime& crashedAt);
 
-    QString programFile(const QString& name) const;
-    HandlerGuard& guard() { return guard_; }
-    IniFile& settings() { return settings_; }
-    RandomPlaylist& randomMusic() { return *music_; }
-    // The bell's state that the labels show.
-    BellState& bell() { return bell_; }
-    // Whether the coming event is within its last ten seconds, and the seconds left.
-    bool EventNear() const { return bell_.EventNear(); }
-    int countdown() const { return bell_.countdown(); }
+    QString programFile(const QString& name) const { return program_.file(name); }
+    HandlerGuard& guard() { return program_.guard; }
+    Bell& bell() { return *program_.bell; }
+    VolumeControl& volume() { return *volume_; }
+    const CalendarBook& calendarBook() const { return program_.calendarBook; }
+    // Whether this PC follows the school's bundle, and its follower (null otherwise).
+    BundleFollower* follower() const { return program_.follower.get(); }
 
-    // Shared fields.
     bool exitRequested = false;
 
-    // Controls, named as the program names them.
-    ScheduleTable dbsmtbl1;
+  private:
+    Program program_;  // first: the controls show its parts
+
+  public:
+    // The bell's working table, and the controls, named as the program names them.
+    ScheduleTable& dbsmtbl1;
     ScheduleGrid* dbsmdbgrd1 = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
@@ -198,7 +127,7 @@ class TForm1 : public QWidget {
     QPushButton* btn14 = nullptr;
     QPushButton* btn7 = nullptr;
     QToolButton* btnCalendar = nullptr;
-    SecondTimer* tmr1 = nullptr;
+    SecondTimer* tmr1 = nullptr;  // the bell's timers and player
     SecondTimer* tmr2 = nullptr;
     TMediaPlayer* mp1 = nullptr;
 
@@ -207,9 +136,6 @@ class TForm1 : public QWidget {
     std::unique_ptr<TForm5> Form5;
     std::unique_ptr<ShutdownWarning> shutdownWarning;  // the last minute before the shutdown
     std::unique_ptr<CalendarWindow> calendarWindow;
-    const CalendarBook& calendarBook() const { return calendarBook_; }
-    // Whether this PC follows the school's bundle, and its follower (null otherwise).
-    BundleFollower* follower() const { return follower_.get(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -224,12 +150,11 @@ class TForm1 : public QWidget {
     void addClockFont();
     void removeClockFont();
     void connectHandlers();
-    // Connects a signal to one of this window's handlers, run through the guard.
-    template <typename Sender, typename Signal>
-    void guarded(Sender* sender, Signal signal, void (TForm1::*handler)());
-    // The labels show the bell's state; the lock of automatic ringing goes to its controls.
+    // The labels show the bell's state; what the bell holds is mirrored into its controls.
     void showBellState();
     void applyRingingLock(bool locked);
+    // The list highlights the row the bell looks at next; past the last row, the last.
+    void highlightRow(qint64 rowId);
     // The date line with its tip, and the clock's note in both when it is not synchronised.
     void showDateLine();
     static void showWhole(QLabel& label, const QString& text);
@@ -241,46 +166,13 @@ class TForm1 : public QWidget {
     // A PC whose config.ini names the school's bundle follows it from here on: editing and the
     // calendar window are locked and the first round starts.
     void startFollowing();
-    // A version was taken in: the working table and the calendar are read again if they changed.
-    void bundleInstalled(const QStringList& changed);
     // The editing group says where the timetable comes from and when it was last confirmed.
     void showFollowerState();
-    // The date line and the hint again, after the calendar changed or a day began.
-    void showCalendarDay();
 
-    Services services_;
-    IniFile settings_;
-    HandlerGuard guard_;
-    BellState bell_;
     bool startMinimised_ = false;
-    bool resumed_ = false;  // started again after a crash, its first tick still to come
-    CalendarBook calendarBook_;
-    std::unique_ptr<CalendarDay> calendarDay_;
-    std::unique_ptr<NextEventHint> hint_;
-    std::unique_ptr<RunModeSelection> runMode_;
-    std::unique_ptr<RandomPlaylist> music_;
-    std::unique_ptr<PlaybackControl> playback_;
-    std::unique_ptr<RingScheduler> scheduler_;
-    std::unique_ptr<AutoPlaySwitch> autoPlay_;
-    std::unique_ptr<SkippedBells> skipped_;
     std::unique_ptr<ScheduleEditor> editor_;
     std::unique_ptr<RecorderControl> recorder_;
-    std::unique_ptr<MasterVolume> mixer_;
     std::unique_ptr<VolumeControl> volume_;
-    std::unique_ptr<Power> power_;
-    std::unique_ptr<ShutdownControl> shutdown_;
-    std::unique_ptr<ClockTick> clockTick_;
-    std::unique_ptr<ClockSync> clockSync_;
-    std::unique_ptr<ClockTrust> clockTrust_;
-    std::unique_ptr<OutputNotice> outputNotice_;
-    std::unique_ptr<TrayIcon> tray_;
-    std::unique_ptr<FileOpener> opener_;
     std::unique_ptr<WindowVisibility> visibility_;
-    std::unique_ptr<HelpCommand> help_;
-    std::unique_ptr<XdgAutostart> autostart_;
-    std::unique_ptr<StartWithSession> startWithSession_;
-    std::unique_ptr<Background> background_;
-    std::unique_ptr<BundleFollower> follower_;
-    QString followedSource_;
     int fontId_ = -1;
 };

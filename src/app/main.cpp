@@ -29,6 +29,7 @@
 #include "core/ProgramFolder.h"
 #include "media/GstBackend.h"
 #include "media/WavDecode.h"
+#include "schedule/ScheduleTable.h"
 #include "supervisor/Supervisor.h"
 #include "sync/BundleSource.h"
 #include "system/AlsaMasterVolume.h"

@@ -17,10 +17,6 @@ AutoPlaySwitch::AutoPlaySwitch(BellState& state, SecondTimer& tmr1, RingSchedule
       settings_(settings),
       log_(log) {}
 
-void AutoPlaySwitch::chk1Click(bool checked) {
-    switchTo(checked, QStringLiteral("box"));
-}
-
 void AutoPlaySwitch::switchTo(bool on, const QString& why) {
     if (on == state_.ringing() && on == tmr1_.isEnabled()) {
         return;  // the box mirrors a switch already made

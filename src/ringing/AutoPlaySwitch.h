@@ -18,8 +18,6 @@ class AutoPlaySwitch {
     AutoPlaySwitch(BellState& state, SecondTimer& tmr1, RingScheduler& scheduler,
                    NextEventHint& hint, IniFile& settings, EventLog& log);
 
-    // The box, ticked or unticked by a person.
-    void chk1Click(bool checked);
     // Switches ringing on or off for `why` ("start-up", "calendar", "resume", "box"); nothing
     // happens when it is so already.
     void switchTo(bool on, const QString& why);

@@ -15,6 +15,11 @@ QString BellState::modeText() const {
     return mode_ ? ModeText(*mode_) : QString();
 }
 
+void BellState::lookAt(qint64 rowId) {
+    lookedAt_ = rowId;
+    emit lookingAt(rowId);
+}
+
 void BellState::startupTick() {
     if (startupWaiting()) {
         --startup_;

@@ -70,6 +70,11 @@ class BellState : public QObject {
     const QString& status() const { return status_; }
     void setStatus(const QString& text);
 
+    // The row the bell looks at next, by id (0: past the last row of the day): the list
+    // highlights it. Told at every look, also at the same row, so the highlight comes back to it.
+    qint64 rowLookedAt() const { return lookedAt_; }
+    void lookAt(qint64 rowId);
+
     QString hint() const;
     void setNextEvent(const QString& text);
     void setMessage(const QString& text);
@@ -84,6 +89,7 @@ class BellState : public QObject {
     void clockNoteChanged(const QString& note);
     void statusChanged(const QString& text);
     void hintChanged(const QString& text);
+    void lookingAt(qint64 rowId);
 
   private:
     // Sets the field and emits its change, only when it changed.
@@ -108,4 +114,5 @@ class BellState : public QObject {
     std::optional<QString> message_;
     std::optional<QString> outputMissing_;
     QString shownHint_ = nextEvent_;
+    qint64 lookedAt_ = 0;
 };

@@ -6,7 +6,7 @@
 #include "ringing/BellState.h"
 #include "schedule/ScheduleTable.h"
 
-NextEventHint::NextEventHint(ScheduleTable& table, const Clock& clock,
+NextEventHint::NextEventHint(const ScheduleTable& table, const Clock& clock,
                              const SchoolCalendar& calendar, BellState& state)
     : table_(table), clock_(clock), calendar_(calendar), state_(state) {}
 
@@ -26,49 +26,44 @@ QString NextEventHint::holidayText() {
     return QStringLiteral("事件提示：今天放假，不播放铃声");
 }
 
-void NextEventHint::ShowHintByClock() {
-    const QDateTime now = clock_.now();
-    const int today = calendar_.ringDay(now.date());
-    table_.first();
-    while (!table_.eof()) {
-        if (tod::seconds(now.time()) < table_.current().timeOfDay() &&
-            (calendar_.empty() || table_.current().ringsOn(today))) {
-            break;
-        }
-        table_.next();
-    }
-    ShowHintForCurrent();
+const ScheduleRow* NextEventHint::firstLater(const QDateTime& second) const {
+    const int today = calendar_.ringDay(second.date());
+    const bool anyDay = calendar_.empty();
+    return rows::firstLater(table_.rows(), tod::seconds(second.time()),
+                            [&](const ScheduleRow& row) { return anyDay || row.ringsOn(today); });
 }
 
-void NextEventHint::ShowHintAfterRing() {
-    const int today = calendar_.ringDay(clock_.now().date());
-    table_.next();
-    while (!table_.eof() && !table_.current().ringsOn(today)) {
-        table_.next();
+void NextEventHint::ShowHintByClock() {
+    if (!table_.isOpen()) {
+        return;  // nothing to name; whoever closed the table says so
     }
+    const QDateTime now = clock_.now();
+    lookAt(firstLater(now));
+}
+
+void NextEventHint::ShowHintAfterRing(qint64 rungRowId) {
+    const int today = calendar_.ringDay(clock_.now().date());
+    lookAt(rows::nextAfter(table_.rows(), rungRowId,
+                           [today](const ScheduleRow& row) { return row.ringsOn(today); }));
+}
+
+void NextEventHint::lookAt(const ScheduleRow* row) {
+    state_.lookAt(row != nullptr ? row->id : 0);
     ShowHintForCurrent();
 }
 
 void NextEventHint::ShowHintForCurrent() {
     if (!table_.isOpen()) {
-        return;  // nothing to name; whoever closed the table says so
+        return;
     }
-    showRow(table_.eof() ? nullptr : &table_.current(), clock_.now().date());
+    showRow(rows::byId(table_.rows(), state_.rowLookedAt()), clock_.now().date());
 }
 
 void NextEventHint::ShowHintAfter(const QDateTime& second) {
     if (!table_.isOpen()) {
         return;
     }
-    const int today = calendar_.ringDay(second.date());
-    const int t = tod::seconds(second.time());
-    for (const ScheduleRow& row : table_.rows()) {
-        if (t < row.timeOfDay() && (calendar_.empty() || row.ringsOn(today))) {
-            showRow(&row, second.date());
-            return;
-        }
-    }
-    showRow(nullptr, second.date());
+    showRow(firstLater(second), second.date());
 }
 
 void NextEventHint::showRow(const ScheduleRow* row, const QDate& today) {

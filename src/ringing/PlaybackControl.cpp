@@ -6,16 +6,10 @@
 #include "randommusic/RandomPlaylist.h"
 #include "ringing/BellState.h"
 #include "schedule/ScheduleRow.h"
-#include "schedule/ScheduleTable.h"
 
-PlaybackControl::PlaybackControl(TMediaPlayer& mp1, ScheduleTable& table, RandomPlaylist& music,
-                                 BellState& state, EventLog& log, QString programFolder)
-    : mp1_(mp1),
-      table_(table),
-      music_(music),
-      state_(state),
-      log_(log),
-      folder_(std::move(programFolder)) {}
+PlaybackControl::PlaybackControl(TMediaPlayer& mp1, RandomPlaylist& music, BellState& state,
+                                 EventLog& log, QString programFolder)
+    : mp1_(mp1), music_(music), state_(state), log_(log), folder_(std::move(programFolder)) {}
 
 QString PlaybackControl::missingFileText() {
     return QStringLiteral("事件提示：文件不存在，请选择正确的声音文件！");
@@ -207,14 +201,11 @@ void PlaybackControl::btn3Click() {
     log_.write(QStringLiteral("stop"));
 }
 
-void PlaybackControl::btn6Click() {
-    if (table_.recNo() <= 0) {
-        return;
-    }
+void PlaybackControl::testPlay(const ScheduleRow& row) {
     DropPrepared();
     // A test play leaves the cursor at 0, not at "no playlist" as a ring does; either way no
     // tune follows a plain file.
-    switch (PlayRow(table_.current(), 0)) {
+    switch (PlayRow(row, 0)) {
         case Start::Played:
             log_.write(QStringLiteral("test-play"), mp1_.FileName());
             break;

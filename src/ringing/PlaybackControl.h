@@ -12,7 +12,6 @@
 class BellState;
 class EventLog;
 class RandomPlaylist;
-class ScheduleTable;
 
 // Playback on the main window: the one path that starts a row's sound (used by the ring, by test
 // play and by a playlist's continuation), the stop and test-play buttons, and the player's
@@ -27,8 +26,8 @@ class PlaybackControl {
         NoOutput,       // no audio output to play into (said once by the output notice)
     };
 
-    PlaybackControl(TMediaPlayer& mp1, ScheduleTable& table, RandomPlaylist& music,
-                    BellState& state, EventLog& log, QString programFolder);
+    PlaybackControl(TMediaPlayer& mp1, RandomPlaylist& music, BellState& state, EventLog& log,
+                    QString programFolder);
 
     // Stops what plays and starts the row's sound: its file, or for a random-music row the first
     // tune of a freshly drawn playlist, which later idle ticks continue (see PlayNextTune).
@@ -54,8 +53,10 @@ class PlaybackControl {
     // Stops the player before a new sound; a player that was never opened has nothing to stop.
     void StopBeforeNewSound();
 
+    // "停止播放": stops what plays and ends a playlist.
     void btn3Click();
-    void btn6Click();
+    // "试播某条": plays the row as its bell would (a missing output is raised, for the box).
+    void testPlay(const ScheduleRow& row);
     void mp1Notify();
 
     // A sound field as a file name: a relative path is taken under the program folder.
@@ -95,7 +96,6 @@ class PlaybackControl {
     std::optional<Prepared> prepared_;
 
     TMediaPlayer& mp1_;
-    ScheduleTable& table_;
     RandomPlaylist& music_;
     BellState& state_;
     EventLog& log_;

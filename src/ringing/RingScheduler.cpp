@@ -14,9 +14,9 @@
 #include "ringing/PlaybackControl.h"
 #include "schedule/ScheduleTable.h"
 
-RingScheduler::RingScheduler(ScheduleTable& table, TMediaPlayer& mp1, PlaybackControl& playback,
-                             NextEventHint& hint, BellState& state, EventLog& log,
-                             const Clock& clock, const SchoolCalendar& calendar)
+RingScheduler::RingScheduler(const ScheduleTable& table, TMediaPlayer& mp1,
+                             PlaybackControl& playback, NextEventHint& hint, BellState& state,
+                             EventLog& log, const Clock& clock, const SchoolCalendar& calendar)
     : table_(table),
       mp1_(mp1),
       playback_(playback),
@@ -93,10 +93,9 @@ void RingScheduler::tmr1Timer() {
     }
 }
 
-bool RingScheduler::dueOn(const QDateTime& second) {
-    const QTime t = second.time();
-    return table_.locate(t.hour(), t.minute(), t.second()) &&
-           table_.current().ringsOn(calendar_.ringDay(second.date()));
+const ScheduleRow* RingScheduler::dueOn(const QDateTime& second) const {
+    const ScheduleRow* row = rows::at(table_.rows(), tod::seconds(second.time()));
+    return row != nullptr && row->ringsOn(calendar_.ringDay(second.date())) ? row : nullptr;
 }
 
 bool RingScheduler::evaluate(const QDateTime& second) {
@@ -106,32 +105,32 @@ bool RingScheduler::evaluate(const QDateTime& second) {
         hint_.ShowHintForCurrent();
     }
     if (!state_.EventNear()) {
-        if (const std::optional<int> k = nextRow(second)) {
+        if (const std::optional<Coming> coming = nextRow(second)) {
+            state_.lookAt(coming->row.id);  // the list highlights the coming row
             // Counted from the clock at once, not from the clock timer's next tick.
-            state_.setNear(second.addSecs(*k), table_.current().event, clock_.now());
-            playback_.PrepareRow(table_.current());
+            state_.setNear(second.addSecs(coming->inSeconds), coming->row.event, clock_.now());
+            playback_.PrepareRow(coming->row);
             if (playback_.preparedDrawIsEmpty()) {
                 // Said now, while there is time to put music into the folder.
                 state_.setNearNote(playback_.emptyPlaylistText());
             }
         }
     }
-    if (!dueOn(second)) {
+    const ScheduleRow* due = dueOn(second);
+    if (due == nullptr) {
         return false;
     }
-    ring(second);
+    ring(second, *due);
     // The sound of a row that follows closely (two seconds after this bell, say) is made ready
     // now, not at the next tick, so it has the whole time between them; its countdown starts at
-    // the next tick as usual. The bell's row stays the current one.
-    const int bellRow = table_.recNo();
-    if (nextRow(second)) {
-        playback_.PrepareRow(table_.current());
+    // the next tick as usual.
+    if (const std::optional<Coming> coming = nextRow(second)) {
+        playback_.PrepareRow(coming->row);
     }
-    table_.setRecNo(bellRow);
     return true;
 }
 
-std::optional<int> RingScheduler::nextRow(const QDateTime& second) {
+std::optional<RingScheduler::Coming> RingScheduler::nextRow(const QDateTime& second) const {
     // The coming row within the next ten seconds, with today's weekday flag (the row at 0:00:05
     // is looked for at 23:59:55 with the old day's flag; the ring checks the new day's).
     // Normally a row enters this window ten seconds ahead; looking at the whole window also
@@ -139,22 +138,23 @@ std::optional<int> RingScheduler::nextRow(const QDateTime& second) {
     // before it.
     const int today = calendar_.ringDay(second.date());
     for (int k = 1; k <= kLookAheadSeconds; ++k) {
-        const QTime t = second.time().addSecs(k);  // wraps at midnight
-        if (table_.locate(t.hour(), t.minute(), t.second()) && table_.current().ringsOn(today)) {
-            return k;
+        const ScheduleRow* row =
+            rows::at(table_.rows(), tod::seconds(second.time().addSecs(k)));  // wraps at midnight
+        if (row != nullptr && row->ringsOn(today)) {
+            return Coming{*row, k};
         }
     }
     return std::nullopt;
 }
 
-void RingScheduler::ring(const QDateTime& second) {
+void RingScheduler::ring(const QDateTime& second, const ScheduleRow& row) {
     state_.clearNear();
     state_.endStartup();  // a bell that rings first leaves out the start-up tune
-    const ScheduleRow row = table_.current();
     const QString when = tod::hms(second.time());
     bool silentDraw = false;
     switch (playback_.PlayRow(row)) {
         case PlaybackControl::Start::MissingFile:
+            state_.lookAt(row.id);  // the list stays on the bell whose file is missing
             return;
         case PlaybackControl::Start::NoOutput:
             log_.write(QStringLiteral("output-missing"),
@@ -174,7 +174,7 @@ void RingScheduler::ring(const QDateTime& second) {
                            (mp1_.outputMissing() ? QStringLiteral(" silent") : QString()));
             break;
     }
-    hint_.ShowHintAfterRing();
+    hint_.ShowHintAfterRing(row.id);
     if (silentDraw) {
         // Not only in the log: the person at the PC sees why the bell was silent.
         state_.setMessage(QStringLiteral("事件提示：") + playback_.nothingToDrawText());

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/SecondSequence.h"
+#include "schedule/ScheduleRow.h"
 
 class BellState;
 class Clock;
@@ -28,7 +29,7 @@ class RingScheduler {
   public:
     static constexpr int kLookAheadSeconds = 10;
 
-    RingScheduler(ScheduleTable& table, TMediaPlayer& mp1, PlaybackControl& playback,
+    RingScheduler(const ScheduleTable& table, TMediaPlayer& mp1, PlaybackControl& playback,
                   NextEventHint& hint, BellState& state, EventLog& log, const Clock& clock,
                   const SchoolCalendar& calendar);
 
@@ -47,19 +48,24 @@ class RingScheduler {
     void tableReplaced();
 
   private:
+    struct Coming {
+        ScheduleRow row;
+        int inSeconds;
+    };
     // Look-ahead and due check for one second; true when a row rang.
     bool evaluate(const QDateTime& second);
-    // How many seconds after `second` the next row of the look-ahead window is, that row made
-    // the table's current one; none when the window holds no row that rings today.
-    std::optional<int> nextRow(const QDateTime& second);
-    void ring(const QDateTime& second);
+    // The next row of the look-ahead window after `second`, and how many seconds after it;
+    // none when the window holds no row that rings today.
+    std::optional<Coming> nextRow(const QDateTime& second) const;
+    void ring(const QDateTime& second, const ScheduleRow& row);
     void continuation();
-    bool dueOn(const QDateTime& second);
+    // The row that rings at `second`; null when none does.
+    const ScheduleRow* dueOn(const QDateTime& second) const;
     // The rows that would have rung strictly between the two seconds, logged as missed.
     void logMissedRows(const QDateTime& after, const QDateTime& before);
     void logJump(const QDateTime& from, const QDateTime& to);
 
-    ScheduleTable& table_;
+    const ScheduleTable& table_;
     TMediaPlayer& mp1_;
     PlaybackControl& playback_;
     NextEventHint& hint_;

@@ -35,3 +35,47 @@ bool hasControlCharacter(const QString& text) {
 }
 
 }  // namespace schedule
+
+namespace rows {
+
+const ScheduleRow* at(const Rows& rows, int secondOfDay) {
+    for (const ScheduleRow& row : rows) {
+        if (row.timeOfDay() == secondOfDay) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const ScheduleRow* firstLater(const Rows& rows, int secondOfDay, const Rings& rings) {
+    for (const ScheduleRow& row : rows) {
+        if (secondOfDay < row.timeOfDay() && rings(row)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const ScheduleRow* nextAfter(const Rows& rows, qint64 id, const Rings& rings) {
+    const ScheduleRow* from = byId(rows, id);
+    if (from == nullptr) {
+        return nullptr;
+    }
+    for (auto it = rows.begin() + (from - rows.data()) + 1; it != rows.end(); ++it) {
+        if (rings(*it)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+const ScheduleRow* byId(const Rows& rows, qint64 id) {
+    for (const ScheduleRow& row : rows) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace rows

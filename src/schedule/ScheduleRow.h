@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "core/TimeOfDay.h"
 
@@ -56,3 +58,22 @@ QString checkTime(const ScheduleRow& row);
 bool hasControlCharacter(const QString& text);
 
 }  // namespace schedule
+
+// Finding rows by value: the bell looks rows up by time and weekday in a copy of the table's
+// rows, never by moving the table's current row (which the list highlights and a person edits).
+namespace rows {
+
+using Rows = std::vector<ScheduleRow>;
+using Rings = std::function<bool(const ScheduleRow&)>;
+
+// The first row at that second of the day; null when none.
+const ScheduleRow* at(const Rows& rows, int secondOfDay);
+// The first row later than that second of the day (strictly) that `rings` accepts.
+const ScheduleRow* firstLater(const Rows& rows, int secondOfDay, const Rings& rings);
+// The first row after the row with id `id`, in table order, that `rings` accepts; null when the
+// row is the last such or is not there.
+const ScheduleRow* nextAfter(const Rows& rows, qint64 id, const Rings& rings);
+// The row with that id; null when none has it.
+const ScheduleRow* byId(const Rows& rows, qint64 id);
+
+}  // namespace rows

@@ -1,19 +1,21 @@
 #include "system/ShutdownControl.h"
 
-#include <QCheckBox>
-
 #include "core/Dialogs.h"
 #include "core/EventLog.h"
 #include "core/IniFile.h"
 #include "core/SettingsKeys.h"
 #include "system/Power.h"
 
-ShutdownControl::ShutdownControl(Power& power, IniFile& settings, Dialogs& dialogs, EventLog& log,
-                                 QCheckBox& chk5)
-    : power_(power), settings_(settings), dialogs_(dialogs), log_(log), chk5_(chk5) {}
+ShutdownControl::ShutdownControl(Power& power, IniFile& settings, Dialogs& dialogs, EventLog& log)
+    : power_(power), settings_(settings), dialogs_(dialogs), log_(log) {}
 
-void ShutdownControl::chk5Click() {
-    settings_.writeInteger(settings::kSet, settings::kAutoClose, chk5_.isChecked() ? 1 : 0);
+void ShutdownControl::restore() {
+    on_ = settings_.readInteger(settings::kSet, settings::kAutoClose, 0) == 1;
+}
+
+void ShutdownControl::chk5Click(bool on) {
+    on_ = on;
+    settings_.writeInteger(settings::kSet, settings::kAutoClose, on ? 1 : 0);
 }
 
 void ShutdownControl::request() {
@@ -101,7 +103,7 @@ void ShutdownControl::timedCheck(const QDateTime& second) {
 }
 
 std::optional<QTime> ShutdownControl::scheduledTime() const {
-    if (!chk5_.isChecked()) {
+    if (!on_) {
         return std::nullopt;
     }
     const QTime at(settings_.readInteger(settings::kCloseTime, settings::kHour, 0),

@@ -8,18 +8,19 @@ class Dialogs;
 class EventLog;
 class IniFile;
 class Power;
-class QCheckBox;
 
 // The daily timed shutdown ("定时关机" with the time in [CloseTime]) and the manual one. From a
 // minute before the set time a countdown is shown (through `warn`), which the person at the PC
 // can cancel for the day or cut short; with nobody there the PC goes off at the set time.
 class ShutdownControl {
   public:
-    ShutdownControl(Power& power, IniFile& settings, Dialogs& dialogs, EventLog& log,
-                    QCheckBox& chk5);
+    ShutdownControl(Power& power, IniFile& settings, Dialogs& dialogs, EventLog& log);
 
+    // The switch ("定时关机"), as config.ini holds it at start-up.
+    void restore();
+    bool switchedOn() const { return on_; }
     // The switch changed: remembers it.
-    void chk5Click();
+    void chk5Click(bool on);
     // "关闭计算机": asks, and shuts down on OK.
     void N5Click();
     // The clock's check for one second: the shutdown when the switch is on and the stored time
@@ -51,7 +52,7 @@ class ShutdownControl {
     IniFile& settings_;
     Dialogs& dialogs_;
     EventLog& log_;
-    QCheckBox& chk5_;
+    bool on_ = false;
     QDateTime coming_;     // the shutdown the countdown shows
     QDateTime cancelled_;  // the shutdown the user cancelled
     bool warning_ = false;

@@ -17,6 +17,7 @@
 #include "fakes/InlineBackground.h"
 #include "fakes/LogRecorder.h"
 #include "media/GstBackend.h"
+#include "ringing/Bell.h"
 #include "schedule/ScheduleFixture.h"
 #include "system/XdgAutostart.h"
 

@@ -39,8 +39,8 @@ TEST_F(TForm1Test, WindowHasItsCaptionSizeAndInitialTexts) {
         bottom << b->text();
     }
     EXPECT_EQ(bottom.join(' '), "录音 增加项目 清空项目 删除项目 保存项目 隐藏 关机设定 关闭");
-    EXPECT_EQ(f.bell().startupCount(), 16);
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_EQ(f.bell().state().startupCount(), 16);
+    EXPECT_FALSE(f.bell().state().EventNear());
     EXPECT_FALSE(f.tmr1->isEnabled());
     EXPECT_TRUE(clockRunning);
 }
@@ -173,7 +173,7 @@ TEST_F(TForm1Test, HintAtStartNamesTheNextRowAndHighlightsIt) {
 TEST_F(TForm1Test, ClockTickShowsTimeAndDateFormattedByTheProgram) {
     clock.set(QDateTime(QDate(2026, 12, 8), QTime(7, 5, 9)));
     TForm1& f = start();
-    f.tmr2Timer();
+    f.bell().tmr2Timer();
     EXPECT_EQ(f.lbl1->text(), "07:05:09");
     EXPECT_EQ(f.lbl12->text(), "2026年12月8日    星期二");
 }
@@ -186,7 +186,7 @@ TEST_F(TForm1Test, AFailingTickIsReportedAndTheNextTickRuns) {
         if (ticks == 1) {
             throw AppError("磁盘已满");
         }
-        f.tmr2Timer();
+        f.bell().tmr2Timer();
     };
     EXPECT_FALSE(f.guard().run(tick));
     EXPECT_EQ(dialogs.errors, QStringList{"磁盘已满."});
@@ -203,16 +203,40 @@ TEST_F(TForm1Test, ALineTooLongForItsPlaceEndsInAnEllipsisWithTheWholeTextAsTip)
     TForm1& f = start();
     const QString name = QString(40, QChar(0x8bfe));  // a forty-character event name
     const QString whole = BellState::countdownText(5, name);
-    f.bell().setNear(clock.now().addSecs(5), name, clock.now());
-    f.bell().updateCountdown(clock.now());
-    EXPECT_EQ(f.bell().hint(), whole);
+    f.bell().state().setNear(clock.now().addSecs(5), name, clock.now());
+    f.bell().state().updateCountdown(clock.now());
+    EXPECT_EQ(f.bell().state().hint(), whole);
     EXPECT_TRUE(f.lbl9->text().endsWith(QChar(0x2026)));
     EXPECT_TRUE(whole.startsWith(f.lbl9->text().chopped(1)));
     EXPECT_LE(f.lbl9->fontMetrics().horizontalAdvance(f.lbl9->text()), f.lbl9->width());
     EXPECT_EQ(f.lbl9->toolTip(), whole);
-    f.bell().clearNear();  // a text that fits has no tip
+    f.bell().state().clearNear();  // a text that fits has no tip
     EXPECT_FALSE(f.lbl9->text().endsWith(QChar(0x2026)));
     EXPECT_TRUE(f.lbl9->toolTip().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the bell switches by itself (the school calendar's run mode, ringing at start-up) shows in
+// its controls without running their handlers a second time.
+TEST_F(TForm1Test, TheControlsMirrorTheBellWithoutRunningTheirHandlersAgain) {
+    TForm1& f = start();
+    const qsizetype opens = log.of("table-open").size();
+    f.bell().selectRunMode(2);  // as a switch date of the school calendar does
+    EXPECT_EQ(f.rg1->itemIndex(), 2);
+    EXPECT_EQ(log.of("table-open").size(), opens + 1);
+    f.rg2->setItemIndex(1);  // a person's pick: its handler runs once
+    EXPECT_EQ(log.of("table-open").size(), opens + 2);
+    EXPECT_EQ(openTable(), "dongyu.dat");
+
+    f.bell().switchRinging(true, "start-up");
+    EXPECT_TRUE(f.chk1->isChecked());
+    EXPECT_FALSE(f.rg1->isEnabled());
+    f.chk1->setChecked(false);
+    EXPECT_FALSE(f.tmr1->isEnabled());
+    EXPECT_EQ(log.of("ringing"), (QStringList{"on start-up", "off box"}));
 }
 
 }  // namespace

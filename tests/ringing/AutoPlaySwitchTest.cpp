@@ -129,7 +129,7 @@ TEST_F(AutoPlaySwitchTest, RunningTheHandlerTwiceIsHarmless) {
     fill("temp.dat", {makeRow(8, 0, 0, "上课", sound("Music/bell.mp3"))});
     TForm1& f = startRinging(at(0, 7, 59, 58));
     tick(at(0, 7, 59, 58));
-    f.chk1Click();  // the start-up runs it once more after ticking the box
+    f.bell().switchRinging(true, "box");  // a switch to what it is already changes nothing
     run(at(0, 7, 59, 59), at(0, 8, 0, 0));
     EXPECT_EQ(rings().size(), 1);
     EXPECT_EQ(setting("Auto_Play"), 1);

@@ -47,7 +47,7 @@ TEST_F(ClockTickTest, WorkingDayStartWaitsThenPlaysTheTuneAndSwitchesRingingOn) 
     EXPECT_TRUE(form->chk1->isChecked());
     EXPECT_TRUE(form->tmr1->isEnabled());
     EXPECT_FALSE(form->rg1->isEnabled());
-    EXPECT_EQ(form->bell().startupCount(), 11);
+    EXPECT_EQ(form->bell().state().startupCount(), 11);
     EXPECT_EQ(log.of("startup-tune"), QStringList{folder.file("sys.mp3")});
     EXPECT_EQ(setting("Auto_Play"), 1);
 
@@ -66,7 +66,8 @@ TEST_F(ClockTickTest, WeekendStartPlaysTheTuneButLeavesRingingOff) {
     EXPECT_TRUE(backend->playing());
     EXPECT_FALSE(form->chk1->isChecked());
     // The whole text is the hint (the line shows it shortened, with the rest as tool tip).
-    EXPECT_EQ(form->bell().hint(), "事件提示：今天是周末，如果要进行工作，请手动选择<自动播放>");
+    EXPECT_EQ(form->bell().state().hint(),
+              "事件提示：今天是周末，如果要进行工作，请手动选择<自动播放>");
 }
 
 TEST_F(ClockTickTest, AutoPlayOffLeavesRingingOffWithoutAMessage) {
@@ -104,12 +105,12 @@ TEST_F(ClockTickTest, ATuneThePlayerCannotOpenIsReportedOnceAndRetried) {
         clockTick(at(0, 7, 0, i));
     }
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(form->bell().startupCount(), 12);
+    EXPECT_EQ(form->bell().state().startupCount(), 12);
     EXPECT_TRUE(form->chk1->isChecked());  // ringing does not wait for the tune
     backend->broken.clear();
     clockTick(at(0, 7, 0, 7));
     EXPECT_TRUE(backend->playing());
-    EXPECT_EQ(form->bell().startupCount(), 11);
+    EXPECT_EQ(form->bell().state().startupCount(), 11);
 }
 
 // Whether the bells ring is never left unsaid: a start-up says why ringing is on or off, and
@@ -151,7 +152,7 @@ TEST_P(RingingStateTest, StartUpSaysWhyAndSkippedBellsAreLogged) {
     EXPECT_EQ(form->lbl10->text().contains("铃声不会响"), silent);
     EXPECT_EQ(tray->toolTip.contains("自动播放未开启，铃声不会响"), silent);
     if (silent && !c.holiday) {
-        EXPECT_EQ(form->bell().hint(), "事件提示：下一个事件 7 时0 分30 秒 <<<下课>>>");
+        EXPECT_EQ(form->bell().state().hint(), "事件提示：下一个事件 7 时0 分30 秒 <<<下课>>>");
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(ClockTickTest, PreRingCountdownCountsTenToOneWhicheverTimerTicksFirst) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 1, 0, "下课", bell)});
     TForm1& f = startRinging(at(0, 7, 59, 40));
-    f.bell().endStartup();
+    f.bell().state().endStartup();
     QStringList shown;
     for (int s = 50; s < 60; ++s) {  // ring tick first
         tick(at(0, 7, 59, s));
@@ -220,15 +221,15 @@ TEST_F(ClockTickTest, CountdownStopsAtZeroWhenTheRingIsLateAndEndsWhenSwitchedOf
     fill("temp.dat", {makeRow(8, 0, 0, "上课", sound("Music/bell.mp3"))});
     TForm1& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 50));
-    ASSERT_TRUE(f.EventNear());
+    ASSERT_TRUE(f.bell().state().EventNear());
     // The ring timer is held up; the clock ticks on past the event's second.
     for (int s = 51; s < 70; ++s) {
         clockTick(at(0, 7, 59, 0).addSecs(s));
-        EXPECT_GE(f.countdown(), 0);
+        EXPECT_GE(f.bell().state().countdown(), 0);
     }
     EXPECT_EQ(f.lbl9->text(), "事件提示：0 秒钟后播放<<<上课>>>音乐");
     f.chk1->setChecked(false);
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_FALSE(f.bell().state().EventNear());
     // The countdown's text does not stay behind: the line names the event again.
     EXPECT_EQ(f.lbl9->text(), NextEventHint::rowText(8, 0, 0, "上课"));
 }
@@ -238,7 +239,7 @@ TEST_F(ClockTickTest, DailyRefreshAtNoonReopensTheTableOnce) {
     clock.set(at(0, 12, 12, 0));
     TForm1& f = start();
     const auto opens = log.of("table-open").size();
-    f.bell().setMessage("overwritten");
+    f.bell().state().setMessage("overwritten");
     for (int s = 1; s <= 20; ++s) {
         clockTick(at(0, 12, 12, s));
         if (s == 12) {

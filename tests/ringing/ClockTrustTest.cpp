@@ -56,11 +56,11 @@ TEST_F(ClockTrustWindowTest, AnUnsyncedClockTurnsTheDateLineRedWithTheNoteInItsT
     sync->readings = {ClockSyncReading{false, 2'000'000}, ClockSyncReading{true, 0}};
     clockSync = std::move(sync);
     TForm1& f = start();
-    f.tmr2Timer();
+    f.bell().tmr2Timer();
     EXPECT_TRUE(f.lbl12->toolTip().contains("时钟未同步"));
     EXPECT_EQ(f.lbl12->palette().color(QPalette::WindowText), QColor(220, 0, 0));
     clock.advance(600);
-    f.tmr2Timer();
+    f.bell().tmr2Timer();
     EXPECT_FALSE(f.lbl12->toolTip().contains("时钟未同步"));
     EXPECT_EQ(f.lbl12->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "calendar/SchoolCalendar.h"
-#include "core/AppError.h"
 #include "fakes/FakeClock.h"
 #include "ringing/BellState.h"
 #include "schedule/ScheduleFixture.h"
@@ -26,6 +25,7 @@ struct NextEventHintTest : ::testing::Test {
         table.setFolder(data.path());
         table.open("temp.dat");
     }
+    qint64 idOf(int index) const { return table.rows().at(static_cast<size_t>(index)).id; }
     QString hintAt(int h, int m, int s) {
         clock.setTime(QTime(h, m, s));
         hint.ShowHintByClock();
@@ -44,10 +44,11 @@ TEST_F(NextEventHintTest, ByClockNamesTheFirstRowStrictlyLater) {
     open({makeRow(8, 0, 0, "上课"), makeRow(8, 45, 0, "下课"), makeRow(16, 0, 0, "放学")});
     EXPECT_EQ(hintAt(7, 0, 0), NextEventHint::rowText(8, 0, 0, "上课"));
     EXPECT_EQ(hintAt(8, 0, 0), NextEventHint::rowText(8, 45, 0, "下课"));  // not the row at now
-    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_EQ(state.rowLookedAt(), idOf(1));
+    EXPECT_EQ(table.recNo(), 1);  // the table's current row is the list's, never moved here
     EXPECT_EQ(hintAt(15, 59, 59), NextEventHint::rowText(16, 0, 0, "放学"));
     EXPECT_EQ(hintAt(16, 0, 0), "事件提示：已经是最后一个事件");
-    EXPECT_EQ(table.recNo(), 3);  // the last row stays highlighted
+    EXPECT_EQ(state.rowLookedAt(), 0);  // past the last row
     EXPECT_EQ(hintAt(23, 59, 59), "事件提示：已经是最后一个事件");
 }
 
@@ -63,22 +64,22 @@ TEST_F(NextEventHintTest, AfterRingSkipsRowsThatAreOffToday) {
     open({makeRow(7, 50, 0, "a", "/x.mp3", kWeekdays), makeRow(8, 0, 0, "off", "/x.mp3", kNever),
           makeRow(8, 45, 0, "b", "/x.mp3", kWeekdays),
           makeRow(17, 0, 0, "weekend", "/x.mp3", {false, false, false, false, false, true, true})});
-    table.locate(7, 50, 0);
-    hint.ShowHintAfterRing();
+    hint.ShowHintAfterRing(idOf(0));
     EXPECT_EQ(state.hint(), NextEventHint::rowText(8, 45, 0, "b"));
-    hint.ShowHintAfterRing();  // after the last row that rings on Monday
+    EXPECT_EQ(state.rowLookedAt(), idOf(2));
+    hint.ShowHintAfterRing(idOf(2));  // after the last row that rings on Monday
     EXPECT_EQ(state.hint(), "事件提示：已经是最后一个事件");
-    EXPECT_EQ(table.recNo(), 4);
+    EXPECT_EQ(state.rowLookedAt(), 0);
 
     clock.set(QDateTime(QDate(2026, 12, 12), QTime(8, 0, 0)));  // Saturday
-    table.locate(8, 45, 0);
-    hint.ShowHintAfterRing();
+    hint.ShowHintAfterRing(idOf(2));
     EXPECT_EQ(state.hint(), NextEventHint::rowText(17, 0, 0, "weekend"));
 }
 
-TEST_F(NextEventHintTest, AClosedTableFailsAndKeepsTheOldText) {
+TEST_F(NextEventHintTest, AClosedTableKeepsTheOldText) {
+    // Whoever closed the table says so; switching ringing on over it must still go through.
     state.setNextEvent("old");
-    EXPECT_THROW(hint.ShowHintByClock(), AppError);
+    EXPECT_NO_THROW(hint.ShowHintByClock());
     EXPECT_EQ(state.hint(), "old");
 }
 

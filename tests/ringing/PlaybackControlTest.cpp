@@ -31,7 +31,7 @@ TEST_F(PlaybackControlTest, TestPlayPlaysTheHighlightedRowEvenBeforeAnythingElse
     EXPECT_EQ(backend->opened, QStringList{bell});
     EXPECT_EQ(backend->types.back(), dtSequencer);
     EXPECT_TRUE(backend->playing());
-    EXPECT_EQ(f.randomMusic().PlayIndex, 0);
+    EXPECT_EQ(f.bell().music().PlayIndex, 0);
     EXPECT_EQ(f.dbsmtbl1.recNo(), 1);  // the current row does not move
     EXPECT_EQ(log.of("test-play"), QStringList{bell});
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -70,7 +70,7 @@ TEST_F(PlaybackControlTest, RandomRowWithAnEmptyFolderStopsAndPlaysNothing) {
     TForm1& f = start();
     f.btn6Click();
     EXPECT_TRUE(backend->opened.isEmpty());
-    EXPECT_EQ(f.randomMusic().PlayIndex, 0);
+    EXPECT_EQ(f.bell().music().PlayIndex, 0);
     EXPECT_TRUE(dialogs.messages.isEmpty() && dialogs.errors.isEmpty());
 }
 
@@ -81,10 +81,10 @@ TEST_F(PlaybackControlTest, RandomRowPlaysTheFirstTuneOfAFreshPlaylist) {
     TForm1& f = start();
     f.btn6Click();
     ASSERT_EQ(backend->opened.size(), 1);
-    EXPECT_EQ(backend->opened.front(), f.randomMusic().playlist().front());
+    EXPECT_EQ(backend->opened.front(), f.bell().music().playlist().front());
     EXPECT_EQ(backend->types.back(), dtAutoSelect);  // from the row's field, not the tune
-    EXPECT_EQ(f.randomMusic().PlayIndex, 1);
-    EXPECT_EQ(f.randomMusic().playlist().size(), 4);
+    EXPECT_EQ(f.bell().music().PlayIndex, 1);
+    EXPECT_EQ(f.bell().music().playlist().size(), 4);
     EXPECT_EQ(log.of("test-play"), QStringList{backend->opened.front()});
 }
 
@@ -93,10 +93,10 @@ TEST_F(PlaybackControlTest, StopEndsThePlaylistAndShowsIdle) {
     fill("temp.dat", {makeRow(12, 0, 0, "午休", "随机音乐")});
     TForm1& f = start();
     f.btn6Click();
-    f.bell().setStatus("播放状态：正在播放<<<x>>>(0:03)");  // as the clock tick shows it
+    f.bell().state().setStatus("播放状态：正在播放<<<x>>>(0:03)");  // as the clock tick shows it
     f.btn3Click();
     EXPECT_FALSE(backend->playing());
-    EXPECT_EQ(f.randomMusic().PlayIndex, RandomPlaylist::kNoPlaylist);
+    EXPECT_EQ(f.bell().music().PlayIndex, RandomPlaylist::kNoPlaylist);
     EXPECT_EQ(f.lbl2->text(), "播放状态：空闲");
     EXPECT_EQ(log.of("stop").size(), 1);
     // Stop on a player that never opened is harmless too.

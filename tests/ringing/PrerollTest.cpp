@@ -28,7 +28,7 @@ TEST_F(PrerollTest, TheLookAheadPreparesTheFileOrFirstTuneAndTheRingTakesItUp) {
 
     // A random row: its playlist is drawn at the look-ahead, shown only when it rings.
     int redrawn = 0;
-    QObject::connect(&f.randomMusic(), &RandomPlaylist::rebuilt, [&] { ++redrawn; });
+    QObject::connect(&f.bell().music(), &RandomPlaylist::rebuilt, [&] { ++redrawn; });
     run(at(0, 8, 0, 1), at(0, 8, 0, 50));
     ASSERT_EQ(backend->prepared.size(), 2);
     const QString tune = backend->prepared.last();
@@ -36,8 +36,8 @@ TEST_F(PrerollTest, TheLookAheadPreparesTheFileOrFirstTuneAndTheRingTakesItUp) {
     run(at(0, 8, 0, 51), at(0, 8, 1, 0));
     EXPECT_EQ(backend->swaps, 2);
     EXPECT_EQ(backend->current(), tune);
-    EXPECT_EQ(f.randomMusic().playlist().front(), tune);
-    EXPECT_EQ(f.randomMusic().PlayIndex, 1);
+    EXPECT_EQ(f.bell().music().playlist().front(), tune);
+    EXPECT_EQ(f.bell().music().PlayIndex, 1);
     EXPECT_EQ(redrawn, 1);
 }
 
@@ -91,11 +91,11 @@ TEST_F(PrerollTest, AFailureWhilePlayingIsLoggedWithTheFileAndEndsThePlayingStat
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell)});
     TForm1& f = startRinging(at(0, 8, 0, 0));
     tick(at(0, 8, 0, 0));
-    f.tmr2Timer();
+    f.bell().tmr2Timer();
     backend->failPlaying("Internal data stream error.");
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(log.of("error"), QStringList{bell + ": Internal data stream error."});
-    f.tmr2Timer();
+    f.bell().tmr2Timer();
     EXPECT_EQ(f.lbl3->text(), "停止");
     EXPECT_EQ(f.lbl2->text(), "播放状态：空闲");
     EXPECT_TRUE(f.lbl9->text().contains("bell.mp3"));

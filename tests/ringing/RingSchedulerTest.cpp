@@ -15,17 +15,17 @@ TEST_F(RingSchedulerTest, LooksAheadThenRingsAtTheSecondAndNamesTheNextRow) {
           makeRow(8, 45, 0, "下课", bell, kMonToFri)});
     TForm1& f = startRinging(at(0, 7, 59, 49));
     tick(at(0, 7, 59, 49));
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_FALSE(f.bell().state().EventNear());
     tick(at(0, 7, 59, 50));
-    EXPECT_TRUE(f.EventNear());
+    EXPECT_TRUE(f.bell().state().EventNear());
     EXPECT_EQ(currentEvent(), "上课");  // the list highlights the coming row
     run(at(0, 7, 59, 51), at(0, 7, 59, 59));
     EXPECT_TRUE(backend->opened.isEmpty());
     tick(at(0, 8, 0, 0));
     EXPECT_EQ(backend->opened, QStringList{bell});
     EXPECT_TRUE(backend->playing());
-    EXPECT_FALSE(f.EventNear());
-    EXPECT_EQ(f.bell().startupCount(), 11);  // a bell that rings first ends the start-up
+    EXPECT_FALSE(f.bell().state().EventNear());
+    EXPECT_EQ(f.bell().state().startupCount(), 11);  // a bell that rings first ends the start-up
     EXPECT_EQ(f.lbl9->text(), NextEventHint::rowText(8, 45, 0, "下课"));  // skips Tuesday's row
     EXPECT_EQ(rings(), QStringList{"08:00:00 上课 " + bell});
 }
@@ -35,7 +35,7 @@ TEST_F(RingSchedulerTest, ARowOffTodayIsHighlightedButNeitherNearNorRung) {
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell, kSundayOff)});
     TForm1& f = startRinging(at(6, 7, 59, 50));
     tick(at(6, 7, 59, 50));
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_FALSE(f.bell().state().EventNear());
     EXPECT_EQ(f.dbsmtbl1.recNo(), 1);
     run(at(6, 7, 59, 51), at(6, 8, 0, 5));
     EXPECT_TRUE(rings().isEmpty());
@@ -89,9 +89,9 @@ TEST_F(RingSchedulerTest, ARandomRowWithNothingToDrawIsSaidAtItsLookAhead) {
     fill("temp.dat", {makeRow(8, 0, 0, "午休", "随机音乐")});
     TForm1& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 52));
-    EXPECT_EQ(f.bell().hint(),
+    EXPECT_EQ(f.bell().state().hint(),
               BellState::countdownText(8, "午休") + "（随机音乐文件夹里没有音乐）");
-    EXPECT_EQ(f.lbl9->toolTip(), f.bell().hint());  // the line is too short for all of it
+    EXPECT_EQ(f.lbl9->toolTip(), f.bell().state().hint());  // the line is too short for all of it
     run(at(0, 7, 59, 53), at(0, 8, 0, 0));
     EXPECT_EQ(f.lbl9->text(), "事件提示：随机音乐文件夹里没有音乐");
 }
@@ -115,10 +115,10 @@ TEST_F(RingSchedulerTest, ARandomPlaylistPlaysToItsEndUnderTheRowThatStartedIt) 
     EXPECT_EQ(currentEvent(), "上课");  // the hint moved on to a plain row
     // Four tunes of 3 s each, one after the other, then silence.
     run(at(0, 12, 0, 1), at(0, 12, 0, 30));
-    EXPECT_EQ(backend->opened, f.randomMusic().playlist());
+    EXPECT_EQ(backend->opened, f.bell().music().playlist());
     EXPECT_EQ(log.of("playlist-tune").size(), 3);
     EXPECT_FALSE(backend->playing());
-    EXPECT_GE(f.randomMusic().PlayIndex, 4);
+    EXPECT_GE(f.bell().music().PlayIndex, 4);
 }
 
 TEST_F(RingSchedulerTest, StopEndsThePlaylist) {
@@ -136,10 +136,10 @@ TEST_F(RingSchedulerTest, AVanishedPlaylistTuneIsReportedAtEachIdleTickAndNotPas
     fill("temp.dat", {makeRow(12, 0, 0, "午休", "随机音乐")});
     TForm1& f = startRinging(at(0, 12, 0, 0));
     tick(at(0, 12, 0, 0));
-    QFile::remove(f.randomMusic().playlist()[1]);
+    QFile::remove(f.bell().music().playlist()[1]);
     run(at(0, 12, 0, 1), at(0, 12, 0, 10));
     EXPECT_EQ(backend->opened.size(), 1);
-    EXPECT_EQ(f.randomMusic().PlayIndex, 1);
+    EXPECT_EQ(f.bell().music().PlayIndex, 1);
     EXPECT_EQ(f.lbl9->text(), "事件提示：文件不存在，请选择正确的声音文件！");
     EXPECT_GE(log.of("missing-file").size(), 5);
 }
@@ -150,7 +150,7 @@ TEST_F(RingSchedulerTest, MidnightLookAheadUsesTodayAndTheRingTheNewDay) {
     fill("temp.dat", {makeRow(0, 0, 5, "早", bell, tuesdayOnly)});
     TForm1& f = startRinging(at(0, 23, 59, 50));
     run(at(0, 23, 59, 50), at(0, 23, 59, 59));
-    EXPECT_FALSE(f.EventNear());  // Monday's flag is off
+    EXPECT_FALSE(f.bell().state().EventNear());  // Monday's flag is off
     run(at(1, 0, 0, 0), at(1, 0, 0, 5));
     EXPECT_EQ(rings().size(), 1);  // Tuesday's is on
 
@@ -160,18 +160,18 @@ TEST_F(RingSchedulerTest, MidnightLookAheadUsesTodayAndTheRingTheNewDay) {
     f.rg1->setItemIndex(2);
     f.chk1->setChecked(true);
     tick(at(7, 23, 59, 55));
-    EXPECT_TRUE(f.EventNear());
+    EXPECT_TRUE(f.bell().state().EventNear());
     run(at(7, 23, 59, 56), at(8, 0, 0, 5));
-    EXPECT_TRUE(f.EventNear());
+    EXPECT_TRUE(f.bell().state().EventNear());
     tick(at(8, 0, 0, 6));
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_FALSE(f.bell().state().EventNear());
     EXPECT_EQ(rings().size(), 1);
 }
 
 TEST_F(RingSchedulerTest, AnEmptyTableRingsNothing) {
     TForm1& f = startRinging(at(0, 8, 0, 0));
     run(at(0, 8, 0, 0), at(0, 8, 1, 0));
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_FALSE(f.bell().state().EventNear());
     EXPECT_TRUE(rings().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
@@ -194,16 +194,17 @@ TEST_F(RingSchedulerTest, AClosedTableIsReportedOnceUntilATableOpens) {
     f.rg1->setItemIndex(1);
     ASSERT_FALSE(f.dbsmtbl1.isOpen());
     dialogs.errors.clear();
-    f.chk1->setChecked(true);  // the hint search fails: one report
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    f.chk1->setChecked(true);  // the switch itself goes through, and is written down
+    EXPECT_EQ(dialogs.errors.size(), 0);
+    EXPECT_EQ(log.of("ringing").last(), "on box");
     run(at(0, 8, 0, 0), at(0, 8, 0, 3));
-    EXPECT_EQ(dialogs.errors.size(), 2);  // the ring timer says it once
+    EXPECT_EQ(dialogs.errors.size(), 1);  // the ring timer says it once
     f.chk1->setChecked(false);
     f.rg1->setItemIndex(0);
     f.chk1->setChecked(true);
     run(at(0, 8, 0, 4), at(0, 8, 0, 6));
     EXPECT_EQ(rings().size(), 1);
-    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
 TEST_F(RingSchedulerTest, LateTicksRingLateAndRepeatedOrBackSteppedSecondsNeverTwice) {
@@ -266,9 +267,9 @@ TEST_F(RingSchedulerTest, SwitchingOffInTheLastTenSecondsClearsEventNear) {
     fill("temp.dat", {makeRow(8, 0, 0, "a", bell)});
     TForm1& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 50));
-    ASSERT_TRUE(f.EventNear());
+    ASSERT_TRUE(f.bell().state().EventNear());
     f.chk1->setChecked(false);
-    EXPECT_FALSE(f.EventNear());
+    EXPECT_FALSE(f.bell().state().EventNear());
 }
 
 }  // namespace
@@ -280,13 +281,13 @@ TEST_F(RingSchedulerTest, SwitchedOnInsideTheLastTenSecondsTheNearerRowIsTheComi
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 8, "下课", bell)});
     TForm1& f = startRinging(at(0, 7, 59, 56));
     tick(at(0, 7, 59, 56));
-    EXPECT_TRUE(f.EventNear());
-    EXPECT_EQ(f.bell().nearName(), "上课");
-    EXPECT_EQ(f.bell().nearAt(), at(0, 8, 0, 0));
+    EXPECT_TRUE(f.bell().state().EventNear());
+    EXPECT_EQ(f.bell().state().nearName(), "上课");
+    EXPECT_EQ(f.bell().state().nearAt(), at(0, 8, 0, 0));
     run(at(0, 7, 59, 57), at(0, 8, 0, 1));
     // Right after the bell, the next row, eight seconds on, is the coming one.
-    EXPECT_TRUE(f.EventNear());
-    EXPECT_EQ(f.bell().nearName(), "下课");
+    EXPECT_TRUE(f.bell().state().EventNear());
+    EXPECT_EQ(f.bell().state().nearName(), "下课");
 }
 
 // Started again by the supervisor after a crash, the program takes up where it was.
@@ -302,8 +303,8 @@ TEST_F(RingSchedulerTest, AfterACrashRingingResumesAndTheBellDueMeanwhileRingsLa
         f.showAtStart();
         EXPECT_EQ(f.isVisible(), !hidden);
         EXPECT_TRUE(f.chk1->isChecked());
-        EXPECT_EQ(f.bell().startupCount(), 11);  // no wait, no start-up tune
-        tick(at(0, 8, 0, 4));                    // the restarted program's first tick
+        EXPECT_EQ(f.bell().state().startupCount(), 11);  // no wait, no start-up tune
+        tick(at(0, 8, 0, 4));                            // the restarted program's first tick
         EXPECT_EQ(rings(), QStringList{"08:00:03 上课 " + bell});
         run(at(0, 8, 0, 5), at(0, 8, 0, 6));
         EXPECT_EQ(rings().size(), 2);

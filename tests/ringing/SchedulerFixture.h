@@ -37,7 +37,7 @@ struct SchedulerFixture : FormFixture {
             backend->advance(playedMs);
         }
         QCoreApplication::sendPostedEvents();
-        form->guard().run([this] { form->tmr1Timer(); });
+        form->guard().run([this] { form->bell().tmr1Timer(); });
         QCoreApplication::sendPostedEvents();
     }
 
@@ -48,7 +48,7 @@ struct SchedulerFixture : FormFixture {
             backend->advance(1000);
         }
         QCoreApplication::sendPostedEvents();
-        form->guard().run([this] { form->tmr2Timer(); });
+        form->guard().run([this] { form->bell().tmr2Timer(); });
         QCoreApplication::sendPostedEvents();
     }
 

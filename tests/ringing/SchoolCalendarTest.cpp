@@ -174,7 +174,7 @@ TEST_F(SchoolCalendarTest, StartUpSwitchesRingingOnOnSchoolDaysAndSaysTheDay) {
         }
         EXPECT_EQ(form->chk1->isChecked(), c.ringingOn);
         if (!c.hint.isEmpty()) {
-            EXPECT_EQ(form->bell().hint(), c.hint);
+            EXPECT_EQ(form->bell().state().hint(), c.hint);
         }
         EXPECT_EQ(form->lbl12->toolTip(), c.dateLine);
         form.reset();
@@ -188,7 +188,7 @@ TEST_F(SchoolCalendarTest, TheHintNamesOnlyABellThatRingsToday) {
     start();
     EXPECT_EQ(form->lbl9->text(), NextEventHint::rowText(8, 0, 0, "夏上课"));
     clock.set(on(QDate(2026, 10, 3), QTime(7, 0)));  // a holiday
-    form->rg1Click();
+    form->bell().reselect();
     EXPECT_EQ(form->lbl9->text(), "事件提示：今天放假，不播放铃声");
 }
 

@@ -64,7 +64,6 @@ TEST_F(FollowerWindowTest, EditingAndTheCalendarAreLockedRunModeAndWeatherAreNot
         EXPECT_EQ(f.rg2->isEnabled(), !ringing);
     }
     f.rg1->setItemIndex(1);  // 夏季 still switches the table
-    f.rg1Click();
     EXPECT_EQ(f.dbsmtbl1.name(), RunModeSelection::tableName(1, 0));
 }
 

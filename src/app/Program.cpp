@@ -1,0 +1,92 @@
+#include "app/Program.h"
+
+#include <QDir>
+
+#include "app/FileOpener.h"
+#include "app/HelpCommand.h"
+#include "app/TrayIcon.h"
+#include "core/EventLog.h"
+#include "core/SettingsKeys.h"
+#include "media/TMediaPlayer.h"
+#include "ringing/Bell.h"
+#include "sync/BundleFollower.h"
+#include "system/MasterVolume.h"
+#include "system/Power.h"
+#include "system/ShutdownControl.h"
+#include "system/StartWithSession.h"
+#include "system/XdgAutostart.h"
+
+namespace {
+
+constexpr int kDefaultIntervalMinutes = 5;
+
+}  // namespace
+
+Program::Program(Services services)
+    : clock(services.clock),
+      dialogs(services.dialogs),
+      log(services.log),
+      folder(services.programFolder),
+      resumeFile(services.resumeFile),
+      settings(file(QStringLiteral("config.ini"))),
+      guard(dialogs, log),
+      calendarBook(file(QStringLiteral("Data/calendar.dat"))),
+      power(std::move(services.power)),
+      tray(std::move(services.tray)),
+      opener(std::move(services.opener)),
+      autostart(std::move(services.autostart)),
+      mixer(std::move(services.mixer)),
+      bundleSource_(std::move(services.bundleSource)),
+      background_(std::move(services.background)) {
+    // A calendar that cannot be read is said, and the days ring by weekday meanwhile.
+    guard.run([this] { calendarBook.load(); });
+    bell = std::make_unique<Bell>(
+        Bell::Services{clock, log, dialogs, settings, calendarBook.calendar(), folder,
+                       std::move(services.playerBackend), std::move(services.clockSync)});
+    shutdown = std::make_unique<ShutdownControl>(*power, settings, dialogs, log);
+    bell->hooks.dailySecond = [this](const QDateTime& second) { shutdown->timedCheck(second); };
+    bell->hooks.shutdownTime = [this] { return shutdown->scheduledTime(); };
+    help = std::make_unique<HelpCommand>(*opener, dialogs, log, folder);
+    startWithSession =
+        std::make_unique<StartWithSession>(*autostart, settings, dialogs, log, services.executable,
+                                           file(QStringLiteral("tollvane.svg")));
+}
+
+Program::~Program() = default;
+
+QString Program::file(const QString& name) const {
+    return QDir(folder).filePath(name);
+}
+
+bool Program::follow(std::function<void()> roundEnded) {
+    followedSource_ = settings.readString(settings::kSync, settings::kSyncSource).trimmed();
+    if (followedSource_.isEmpty() || !bundleSource_ || !background_) {
+        return false;
+    }
+    int interval =
+        settings.readInteger(settings::kSync, settings::kSyncInterval, kDefaultIntervalMinutes);
+    if (interval < 1) {
+        interval = kDefaultIntervalMinutes;
+    }
+    follower = std::make_unique<BundleFollower>(
+        bundleSource_(followedSource_, *background_), *background_, log, clock, folder, interval,
+        [this](const QStringList& changed) {
+            guard.run([this, changed] { bundleInstalled(changed); });
+        });
+    follower->roundEnded = std::move(roundEnded);
+    bell->hooks.reselected = [this] { follower->syncNow(); };
+    bell->hooks.ticked = [this] { follower->tick(); };
+    log.write(QStringLiteral("sync-follow"),
+              QStringLiteral("%1 每 %2 分钟").arg(followedSource_).arg(interval));
+    return true;
+}
+
+void Program::bundleInstalled(const QStringList& changed) {
+    if (changed.contains(QStringLiteral("calendar.dat"))) {
+        calendarBook.load();
+        bell->calendarChanged();
+    }
+    if (!bell->table().isOpen() || changed.contains(bell->table().name())) {
+        bell->tableFileReplaced();
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "calendar/CalendarBook.h"
+#include "core/ClockSync.h"
+#include "core/HandlerGuard.h"
+#include "core/IniFile.h"
+#include "sync/BundleSource.h"
+
+class Background;
+class Bell;
+class BundleFollower;
+class Clock;
+class Dialogs;
+class EventLog;
+class FileOpener;
+class HelpCommand;
+class MasterVolume;
+class PlayerBackend;
+class Power;
+class ShutdownControl;
+class StartWithSession;
+class TrayIcon;
+class XdgAutostart;
+
+// What the program is given: the real back ends by the program entry, fakes by a test.
+struct Services {
+    const Clock& clock;
+    Dialogs& dialogs;
+    EventLog& log;
+    QString programFolder;
+    std::unique_ptr<PlayerBackend> playerBackend;  // the player's audio back end
+    std::unique_ptr<Power> power;                  // what switches the computer off
+    std::unique_ptr<TrayIcon> tray;                // the notification-area icon
+    std::unique_ptr<FileOpener> opener;            // opens the help with the desktop's handler
+    std::unique_ptr<XdgAutostart> autostart;       // the session's autostart folders
+    std::unique_ptr<MasterVolume> mixer;           // the computer's master volume
+    QString resumeFile;  // where the state a restart takes up is kept; empty: nowhere
+    std::unique_ptr<ClockSync> clockSync;  // the kernel's time-keeping state; null: not watched
+    QString executable;  // the program's binary, which the session's autostart entry runs
+    // The school's bundle that a `[Sync] Source=` names (a web folder or a share); null: the PC
+    // keeps its own timetables whatever config.ini says.
+    std::function<std::unique_ptr<BundleSource>(const QString& source, Background& background)>
+        bundleSource;
+    std::unique_ptr<Background> background;  // the follower's file work, off the window's thread
+};
+
+// The program's parts that are not windows, composed in one step from what it is given: the
+// settings file, the guard every handler runs through, the school calendar, the bell, the timed
+// shutdown, the session's autostart, the help and the follower of the school's bundle. The
+// main window shows them and forwards a person's actions to them.
+class Program {
+  public:
+    explicit Program(Services services);
+    ~Program();
+
+    // A file of the program folder.
+    QString file(const QString& name) const;
+
+    // Follows the school's bundle when config.ini names one (`[Sync] Source=`); `roundEnded` is
+    // told after each round. False when this PC keeps its own tables.
+    bool follow(std::function<void()> roundEnded);
+    const QString& followedSource() const { return followedSource_; }
+
+    const Clock& clock;
+    Dialogs& dialogs;
+    EventLog& log;
+    const QString folder;
+    const QString resumeFile;
+    IniFile settings;
+    HandlerGuard guard;
+    CalendarBook calendarBook;
+    std::unique_ptr<Bell> bell;
+    std::unique_ptr<Power> power;
+    std::unique_ptr<ShutdownControl> shutdown;
+    std::unique_ptr<TrayIcon> tray;
+    std::unique_ptr<FileOpener> opener;
+    std::unique_ptr<HelpCommand> help;
+    std::unique_ptr<XdgAutostart> autostart;
+    std::unique_ptr<StartWithSession> startWithSession;
+    std::unique_ptr<MasterVolume> mixer;
+
+  private:
+    std::function<std::unique_ptr<BundleSource>(const QString&, Background&)> bundleSource_;
+    std::unique_ptr<Background> background_;  // outlives the follower, which hands it work
+    QString followedSource_;
+
+  public:
+    std::unique_ptr<BundleFollower> follower;  // null unless this PC follows the school's bundle
+
+  private:
+    // A version was taken in: the working table and the calendar are read again if they changed.
+    void bundleInstalled(const QStringList& changed);
+};
