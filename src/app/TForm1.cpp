@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "app/BellView.h"
 #include "app/FileOpener.h"
 #include "app/HelpCommand.h"
 #include "app/RadioGroup.h"
@@ -43,7 +44,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/tollvane.svg")));
     buildControls();
     createParts();
-    showBellState();
+    view_ = std::make_unique<BellView>(*this, program_);
+    const BellState& state = program_.bell->state();
+    connect(&state, &BellState::ringingChanged, this, &TForm1::saveResumeState);
+    connect(&state, &BellState::startupEnded, this, &TForm1::saveResumeState);
     connectHandlers();
 }
 
@@ -89,99 +93,6 @@ void TForm1::createParts() {
     volume_ = std::make_unique<VolumeControl>(*program_.mixer, *rltrckbr1, *chk3, log);
 }
 
-void TForm1::showBellState() {
-    const BellState& state = program_.bell->state();
-    connect(&state, &BellState::modeChanged, lbl3, &QLabel::setText);
-    connect(&state, &BellState::statusChanged, lbl2,
-            [this](const QString& text) { showWhole(*lbl2, text); });
-    connect(&state, &BellState::hintChanged, lbl9,
-            [this](const QString& text) { showWhole(*lbl9, text); });
-    connect(&state, &BellState::clockTextChanged, lbl1, &QLabel::setText);
-    connect(&state, &BellState::dateTextChanged, this, &TForm1::showDateLine);
-    connect(&state, &BellState::clockNoteChanged, this, &TForm1::showDateLine);
-    connect(&state, &BellState::ringingChanged, this, &TForm1::applyRingingLock);
-    connect(&state, &BellState::ringingChanged, this, &TForm1::saveResumeState);
-    connect(&state, &BellState::startupEnded, this, &TForm1::saveResumeState);
-    // Bells that will not ring are said where they are seen: under the clock and at the tray.
-    connect(&state, &BellState::ringingChanged, this, &TForm1::showShutdownTime);
-    connect(&state, &BellState::startupEnded, this, &TForm1::showShutdownTime);
-    connect(&state, &BellState::lookingAt, this, &TForm1::highlightRow);
-    connect(program_.bell.get(), &Bell::selectionChanged, this, [this](int runMode, int weather) {
-        const QSignalBlocker one(rg1);
-        const QSignalBlocker other(rg2);
-        rg1->setItemIndex(runMode);
-        rg2->setItemIndex(weather);
-    });
-    connect(program_.bell.get(), &Bell::tableOpened, dbsmdbgrd1, &ScheduleGrid::applyLayout);
-}
-
-void TForm1::highlightRow(qint64 rowId) {
-    if (dbsmtbl1.isOpen() && !dbsmtbl1.locateId(rowId)) {
-        dbsmtbl1.setRecNo(dbsmtbl1.rowCount());
-    }
-}
-
-void TForm1::showWhole(QLabel& label, const QString& text) {
-    // Too wide for its line, the text ends in "…" and the tool tip holds all of it.
-    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width() - 4);
-    label.setText(shown);
-    label.setToolTip(shown == text ? QString() : text);
-}
-
-void TForm1::showDateLine() {
-    // A line with the day's state is shortened with "…" when too wide; the tip holds it all.
-    const BellState& state = program_.bell->state();
-    const QString& text = state.dateText();
-    lbl12->setText(state.datePlain()
-                       ? text
-                       : lbl12->fontMetrics().elidedText(text, Qt::ElideRight, lbl12->width() - 4));
-    const QString& note = state.clockNote();
-    lbl12->setToolTip(note.isEmpty() ? text : text + QLatin1Char('\n') + note);
-    // Red while the clock is not kept to network time, so it is seen at a glance.
-    QPalette p = lbl12->palette();
-    p.setColor(QPalette::WindowText, note.isEmpty() ? QColor(0, 0, 255) : QColor(220, 0, 0));
-    lbl12->setPalette(p);
-}
-
-QList<QWidget*> TForm1::ringingLocks() const {
-    return {rg1, rg2, btn12};
-}
-
-QList<QWidget*> TForm1::editingLocks() const {
-    QList<QWidget*> locked{se_h, se_m, se_s, edtshijian, edtAudio_filename,
-                           btn1, btn2, btn4, btn8,       btn11};
-    for (QCheckBox* day : chkweek) {
-        locked << day;
-    }
-    return locked;
-}
-
-void TForm1::applyRingingLock(bool locked) {
-    // Locked, nothing can change or switch the timetable, so what rings is what the list shows.
-    {
-        const QSignalBlocker mirror(chk1);
-        chk1->setChecked(locked);
-    }
-    for (QWidget* w : ringingLocks()) {
-        w->setEnabled(!locked);
-    }
-    // A follower's timetable is edited where it is published, never here.
-    const bool following = program_.follower != nullptr;
-    for (QWidget* w : editingLocks()) {
-        w->setEnabled(!locked && !following);
-    }
-    dbsmdbgrd1->setLocked(locked || following);  // it still scrolls, so every row can be read
-    if (locked) {
-        btn5->setEnabled(false);  // only a double-click on a row enables it again
-        edtshijian->clear();
-        edtAudio_filename->clear();
-    } else {
-        for (QCheckBox* day : chkweek) {
-            day->setChecked(true);
-        }
-    }
-}
-
 TForm1::~TForm1() {
     // The list reads the table until it goes, so it goes first: children would otherwise be
     // destroyed by the base class, after the table they show.
@@ -213,12 +124,12 @@ void TForm1::connectHandlers() {
        [&bell](bool ticked) { bell.switchRinging(ticked, QStringLiteral("box")); });
     on(chk5, &QCheckBox::toggled, [this, &shutdown](bool ticked) {
         shutdown.chk5Click(ticked);
-        showShutdownTime();
+        view_->showShutdownTime();
     });
     on(shutdownWarning.get(), &ShutdownWarning::cancelChosen,
        [&shutdown] { shutdown.cancelComing(); });
     on(shutdownWarning.get(), &ShutdownWarning::nowChosen, [&shutdown] { shutdown.shutDownNow(); });
-    own(Form5.get(), &QDialog::finished, &TForm1::showShutdownTime);
+    on(Form5.get(), &QDialog::finished, [this] { view_->showShutdownTime(); });
     own(btn14, &QPushButton::clicked, &TForm1::btn14Click);
     own(btnCalendar, &QToolButton::clicked, &TForm1::btnCalendarClick);
     own(btn3, &QToolButton::clicked, &TForm1::btn3Click);
@@ -269,7 +180,7 @@ void TForm1::FormCreate() {
     const auto stored = [&settings](const QString& key) {
         return settings.readInteger(settings::kSet, key, 0);
     };
-    showShutdownTime();
+    view_->showShutdownTime();
     addClockFont();
 
     // The stored run mode and weather open their table once. A table that fails to open is
@@ -286,7 +197,7 @@ void TForm1::FormCreate() {
         const QSignalBlocker mirror(chk5);
         chk5->setChecked(program_.shutdown->switchedOn());
     }
-    showShutdownTime();
+    view_->showShutdownTime();
     volume_->startup();
     startMinimised_ = stored(settings::kMiniRun) == 1;
     chk4->setChecked(startMinimised_);
@@ -294,4 +205,14 @@ void TForm1::FormCreate() {
     program_.startWithSession->writeMenuEntry(programFile(QStringLiteral("Tollvane.desktop")));
     startFollowing();
     bell.startClock();
+}
+
+void TForm1::startFollowing() {
+    if (!program_.follow([this] { view_->showFollowerState(); })) {
+        return;
+    }
+    view_->applyRingingLock(program_.bell->state().ringing());
+    btnCalendar->setEnabled(false);
+    view_->showFollowerState();
+    program_.follower->syncNow();
 }

@@ -8,6 +8,7 @@
 #include "app/ResumeState.h"
 
 class Bell;
+class BellView;
 class ScheduleTable;
 class TMediaPlayer;
 class RandomPlaylist;
@@ -62,9 +63,6 @@ class TForm1 : public QWidget {
     void N5Click();
     void cltrycn1DblClick();
     void EndSessionQuery();
-    // The credit line shows the daily shutdown's time while 定时关机 is ticked, and that the
-    // bells will not ring while automatic ringing is off (so does the tray icon's tip).
-    void showShutdownTime();
 
     // Shows the window, or only the tray icon when it starts hidden.
     void showAtStart();
@@ -150,29 +148,16 @@ class TForm1 : public QWidget {
     void addClockFont();
     void removeClockFont();
     void connectHandlers();
-    // The labels show the bell's state; what the bell holds is mirrored into its controls.
-    void showBellState();
-    void applyRingingLock(bool locked);
-    // The list highlights the row the bell looks at next; past the last row, the last.
-    void highlightRow(qint64 rowId);
-    // The date line with its tip, and the clock's note in both when it is not synchronised.
-    void showDateLine();
-    static void showWhole(QLabel& label, const QString& text);
     void saveResumeState();
-    // The controls that switch the timetable or record: locked while ringing is on.
-    QList<QWidget*> ringingLocks() const;
-    // The controls that edit the timetable: locked while ringing is on, and on a follower.
-    QList<QWidget*> editingLocks() const;
     // A PC whose config.ini names the school's bundle follows it from here on: editing and the
     // calendar window are locked and the first round starts.
     void startFollowing();
-    // The editing group says where the timetable comes from and when it was last confirmed.
-    void showFollowerState();
 
     bool startMinimised_ = false;
     std::unique_ptr<ScheduleEditor> editor_;
     std::unique_ptr<RecorderControl> recorder_;
     std::unique_ptr<VolumeControl> volume_;
     std::unique_ptr<WindowVisibility> visibility_;
+    std::unique_ptr<BellView> view_;
     int fontId_ = -1;
 };

@@ -4,13 +4,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
+#include "app/FixedLayout.h"
 #include "app/RadioGroup.h"
 #include "app/TForm1.h"
 #include "core/TimeOfDay.h"
@@ -18,54 +17,11 @@
 #include "widgets/ClampingSpinBox.h"
 #include "widgets/TRealTrackbar.h"
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name, const QRect& geometry) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QFrame* line(QWidget* parent, const QRect& geometry) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::HLine);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(geometry);
-    return frame;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, const QRect& geometry) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    return label;
-}
-
-void colour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(role, c);
-    w->setPalette(p);
-}
-
-// The help button's picture: a white question mark on a blue disc, as help is shown elsewhere.
-QIcon questionMark() {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(32, 96, 192));
-    painter.drawEllipse(QRectF(1, 1, 30, 30));
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(24);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
-    return QIcon(picture);
-}
-
-}  // namespace
+using fixedlayout::caption;
+using fixedlayout::colour;
+using fixedlayout::line;
+using fixedlayout::named;
+using fixedlayout::questionMark;
 
 void TForm1::buildControls() {
     // The timetable list across the top.

@@ -19,19 +19,6 @@
 #include "system/ShutdownControl.h"
 #include "system/TForm5.h"
 
-void TForm1::showShutdownTime() {
-    const BellState& state = program_.bell->state();
-    const CreditLine line =
-        CreditLine::of(!state.ringing() && state.startupOver(), program_.shutdown->scheduledTime());
-    lbl10->setText(line.text);
-    lbl10->setToolTip(line.toolTip);
-    QPalette p = lbl10->palette();
-    p.setColor(QPalette::WindowText,
-               line.warning ? QColor(220, 0, 0) : palette().color(QPalette::WindowText));
-    lbl10->setPalette(p);
-    program_.tray->setToolTip(line.trayTip);
-}
-
 void TForm1::N5Click() {
     program_.shutdown->N5Click();
 }
