@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <optional>
 #include <vector>
 
 #include "core/AppError.h"
-#include "core/WholeFile.h"
 
 namespace {
 
@@ -243,7 +243,8 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
     const QByteArray out = serialise(doc);
 
     const QString fullPath = QFileInfo(path_).absoluteFilePath();
-    if (!wholefile::replace(path_, out)) {
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
         throw AppError(QStringLiteral("Unable to write to %1").arg(fullPath));
     }
 }

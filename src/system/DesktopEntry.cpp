@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
-
-#include "core/WholeFile.h"
 
 namespace desktopentry {
 
@@ -81,7 +80,8 @@ bool writeIfDifferent(const QString& path, const QString& content) {
     if (!QDir().mkpath(QFileInfo(path).path())) {
         return false;
     }
-    return wholefile::replace(path, bytes);
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
 QString charactersSystemdCannotStart(const QString& program) {
