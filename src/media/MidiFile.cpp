@@ -280,4 +280,21 @@ std::optional<Song> parse(const QByteArray& file, QString* error) {
     return song;
 }
 
+bool hasMidiName(const QString& file) {
+    const qsizetype slash =
+        std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+    const QString name = file.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        return false;
+    }
+    const QString suffix = name.mid(dot + 1);
+    for (const char* midi : {"mid", "midi", "rmi"}) {
+        if (suffix.compare(QLatin1String(midi), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace midifile

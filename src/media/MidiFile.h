@@ -37,5 +37,8 @@ std::optional<Song> parse(const QByteArray& bytes, QString* error = nullptr);
 
 // Whether the first bytes of a file (twelve suffice) are those of a MIDI file of either kind.
 bool looksLikeMidi(const QByteArray& head);
+// Whether a file's name (a path with / or \\ between folders) is that of a MIDI file: .mid,
+// .midi or .rmi, in any case. What a readable file holds decides over its name.
+bool hasMidiName(const QString& file);
 
 }  // namespace midifile

@@ -181,12 +181,7 @@ SoundPipeline::Kind SoundPipeline::kindFor(TMPDeviceTypes type, const QString& f
         return midifile::looksLikeMidi(QByteArray(head, static_cast<qsizetype>(got))) ? Kind::Midi
                                                                                       : Kind::Any;
     }
-    const QString suffix = file.section(QLatin1Char('.'), -1);
-    const bool midiName = file.contains(QLatin1Char('.')) &&
-                          (suffix.compare(QLatin1String("mid"), Qt::CaseInsensitive) == 0 ||
-                           suffix.compare(QLatin1String("midi"), Qt::CaseInsensitive) == 0 ||
-                           suffix.compare(QLatin1String("rmi"), Qt::CaseInsensitive) == 0);
-    return midiName ? Kind::Midi : Kind::Any;
+    return midifile::hasMidiName(file) ? Kind::Midi : Kind::Any;
 }
 
 void SoundPipeline::giveBackMemory() {

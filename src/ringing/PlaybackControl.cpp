@@ -3,6 +3,7 @@
 #include "core/EventLog.h"
 #include "core/NativePath.h"
 #include "core/ProgramFolder.h"
+#include "media/MidiFile.h"
 #include "randommusic/RandomPlaylist.h"
 #include "ringing/BellState.h"
 #include "schedule/ScheduleRow.h"
@@ -29,15 +30,7 @@ QString PlaybackControl::emptyPlaylistText() const {
 }
 
 TMPDeviceTypes PlaybackControl::deviceTypeFor(const QString& field) {
-    const qsizetype slash =
-        std::max(field.lastIndexOf(QLatin1Char('/')), field.lastIndexOf(QLatin1Char('\\')));
-    const QString name = field.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        return dtAutoSelect;
-    }
-    return name.mid(dot).compare(QLatin1String(".MID"), Qt::CaseInsensitive) == 0 ? dtSequencer
-                                                                                  : dtAutoSelect;
+    return midifile::hasMidiName(field) ? dtSequencer : dtAutoSelect;
 }
 
 QString PlaybackControl::resolve(const QString& field) const {

@@ -61,7 +61,7 @@ class PlaybackControl {
 
     // A sound field as a file name: a relative path is taken under the program folder.
     QString resolve(const QString& field) const;
-    // dtSequencer for a field whose extension is .mid (any case), else dtAutoSelect.
+    // dtSequencer for a field that names a MIDI file, else dtAutoSelect.
     static TMPDeviceTypes deviceTypeFor(const QString& field);
     static QString missingFileText();
     static QString failedText(const QString& file, const QString& reason);

@@ -11,10 +11,12 @@ namespace {
 
 using PlaybackControlTest = FormFixture;
 
-TEST(DeviceTypeTest, OnlyAMidExtensionOpensTheSequencer) {
+TEST(DeviceTypeTest, OnlyAMidiNameOpensTheSequencer) {
     EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\bells\\Ring.Mid"), dtSequencer);
     EXPECT_EQ(PlaybackControl::deviceTypeFor("/home/bell/ring.MID"), dtSequencer);
-    EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\bells\\ring.midi"), dtAutoSelect);
+    EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\bells\\ring.midi"), dtSequencer);
+    EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\bells\\ring.RMI"), dtSequencer);
+    EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\bells.mid\\ring"), dtAutoSelect);
     EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\bells\\ring.wav"), dtAutoSelect);
     EXPECT_EQ(PlaybackControl::deviceTypeFor("D:\\v1.5\\ring"), dtAutoSelect);
     EXPECT_EQ(PlaybackControl::deviceTypeFor("/bells/v1.mid/ring"), dtAutoSelect);
