@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/NativePath.h"
+#include "media/WavFile.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ void DecodedSounds::startNext() {
 void DecodedSounds::helperEnded(bool made) {
     timeout_->stop();
     const QString part = partPath(decodingCopy_);
-    // A whole copy has more than its 44-byte header; it becomes visible in one step.
-    made = made && QFileInfo(part).size() > 44 &&
+    // A whole copy has more than its header; it becomes visible in one step.
+    made = made && QFileInfo(part).size() > media::kWavHeaderBytes &&
            ::rename(nativepath::encode(part).constData(), nativepath::encode(decodingCopy_)) == 0;
     if (!made) {
         QFile::remove(part);

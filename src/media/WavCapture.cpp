@@ -13,6 +13,7 @@
 
 #include "core/NativePath.h"
 #include "media/TMediaPlayer.h"
+#include "media/WavFile.h"
 
 namespace {
 
@@ -162,12 +163,13 @@ bool WavCapture::append(const unsigned char* data, size_t size) {
         done += static_cast<size_t>(n);
     }
     // Sizes stop short of 4 GiB, as the format requires.
-    dataBytes_ = std::min<quint64>(dataBytes_ + size, 0xFFFFFFFFULL - 36);
+    dataBytes_ = std::min<quint64>(dataBytes_ + size, media::kWavMaxDataBytes);
     char riff[4];
     char data32[4];
-    qToLittleEndian(static_cast<quint32>(36 + dataBytes_), riff);
+    qToLittleEndian(media::wavRiffSize(static_cast<quint32>(dataBytes_)), riff);
     qToLittleEndian(static_cast<quint32>(dataBytes_), data32);
-    return ::pwrite(fd_, riff, 4, 4) == 4 && ::pwrite(fd_, data32, 4, 40) == 4;
+    return ::pwrite(fd_, riff, 4, media::kWavRiffSizeAt) == 4 &&
+           ::pwrite(fd_, data32, 4, media::kWavDataSizeAt) == 4;
 }
 
 int WavCapture::onBusMessage(GstBus*, GstMessage* message, void* self) {
@@ -234,6 +236,6 @@ void WavCapture::abandon() {
 }
 
 qint64 WavCapture::recordedMs() const {
-    const qint64 bytes = std::max<qint64>(0, QFile(file_).size() - 44);
+    const qint64 bytes = std::max<qint64>(0, QFile(file_).size() - media::kWavHeaderBytes);
     return format_.byteRate() > 0 ? bytes * 1000 / format_.byteRate() : 0;
 }

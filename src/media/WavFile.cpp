@@ -13,7 +13,6 @@ namespace media {
 
 namespace {
 
-constexpr int kHeaderBytes = 44;
 constexpr int kMaxRate = 768000;
 
 void put16(QByteArray& out, std::uint16_t v) {
@@ -36,9 +35,9 @@ AppError fileError(const QString& what, const QString& file, const QString& why)
 
 QByteArray wavHeader(const WavFormat& f, std::uint32_t dataBytes) {
     QByteArray out;
-    out.reserve(kHeaderBytes);
+    out.reserve(kWavHeaderBytes);
     out.append("RIFF", 4);
-    put32(out, 36 + dataBytes);
+    put32(out, wavRiffSize(dataBytes));
     out.append("WAVE", 4);
     out.append("fmt ", 4);
     put32(out, 16);
@@ -56,7 +55,7 @@ QByteArray wavHeader(const WavFormat& f, std::uint32_t dataBytes) {
 std::optional<double> peakDbfs(const QString& file) {
     const std::optional<WavFormat> format = readWavFormat(file);
     QFile in(file);
-    if (!format || !in.open(QIODevice::ReadOnly) || !in.seek(kHeaderBytes)) {
+    if (!format || !in.open(QIODevice::ReadOnly) || !in.seek(kWavHeaderBytes)) {
         return std::nullopt;
     }
     int peak = 0;  // distance from silence, in the sample's own steps
@@ -85,8 +84,8 @@ std::optional<WavFormat> readWavFormat(const QString& file) {
     if (!in.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray h = in.read(kHeaderBytes);
-    if (h.size() != kHeaderBytes || !h.startsWith("RIFF") || h.mid(8, 8) != "WAVEfmt " ||
+    const QByteArray h = in.read(kWavHeaderBytes);
+    if (h.size() != kWavHeaderBytes || !h.startsWith("RIFF") || h.mid(8, 8) != "WAVEfmt " ||
         h.mid(36, 4) != "data" || qFromLittleEndian<std::uint16_t>(h.constData() + 20) != 1) {
         return std::nullopt;
     }
@@ -103,7 +102,7 @@ std::optional<WavFormat> readWavFormat(const QString& file) {
 }
 
 std::optional<WavFormat> emptyRecordingFormat(const QString& file) {
-    return QFile(file).size() == kHeaderBytes ? readWavFormat(file) : std::nullopt;
+    return QFile(file).size() == kWavHeaderBytes ? readWavFormat(file) : std::nullopt;
 }
 
 void finishWav(const QString& file, const WavFormat& format) {
@@ -111,19 +110,19 @@ void finishWav(const QString& file, const WavFormat& format) {
     if (!out.open(QIODevice::ReadWrite)) {
         throw fileError(QStringLiteral("无法保存录音"), file, out.errorString());
     }
-    const qint64 samples = std::max<qint64>(0, out.size() - kHeaderBytes);
+    const qint64 samples = std::max<qint64>(0, out.size() - kWavHeaderBytes);
     const qint64 whole = samples - samples % format.blockAlign();
     const std::uint32_t data =
-        static_cast<std::uint32_t>(std::min<qint64>(whole, 0xFFFFFFFFLL - 36));
-    if (!out.resize(kHeaderBytes + data) || !out.seek(0) ||
-        out.write(wavHeader(format, data)) != kHeaderBytes || !out.flush()) {
+        static_cast<std::uint32_t>(std::min<qint64>(whole, kWavMaxDataBytes));
+    if (!out.resize(kWavHeaderBytes + data) || !out.seek(0) ||
+        out.write(wavHeader(format, data)) != kWavHeaderBytes || !out.flush()) {
         throw fileError(QStringLiteral("无法保存录音"), file, out.errorString());
     }
 }
 
 void truncateToHeader(const QString& file) {
     QFile out(file);
-    out.resize(kHeaderBytes);
+    out.resize(kWavHeaderBytes);
 }
 
 }  // namespace media
@@ -135,7 +134,7 @@ void CreateWav(std::uint16_t channels, std::uint16_t bits, std::int32_t rate, co
     f.rate = rate;
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(media::wavHeader(f, 0)) != 44 || !out.flush()) {
+        out.write(media::wavHeader(f, 0)) != media::kWavHeaderBytes || !out.flush()) {
         throw AppError(QStringLiteral("无法创建 %1：%2")
                            .arg(QDir::toNativeSeparators(file), out.errorString()));
     }

@@ -8,6 +8,18 @@
 // samples after it, nothing else.
 namespace media {
 
+// The header's size: the samples start after it.
+constexpr int kWavHeaderBytes = 44;
+// Where the header holds its two sizes, which a recording rewrites as samples come in.
+constexpr int kWavRiffSizeAt = 4;
+constexpr int kWavDataSizeAt = 40;
+// The most samples a file can say it holds: the RIFF size must stay below 4 GiB.
+constexpr std::uint32_t kWavMaxDataBytes = 0xFFFFFFFFU - (kWavHeaderBytes - 8);
+// The RIFF size for `dataBytes` of samples: the file after its first eight bytes.
+constexpr std::uint32_t wavRiffSize(std::uint32_t dataBytes) {
+    return dataBytes + (kWavHeaderBytes - 8);
+}
+
 struct WavFormat {
     int channels = 2;  // 1 or 2
     int bits = 16;     // 8 (unsigned) or 16 (signed little-endian)

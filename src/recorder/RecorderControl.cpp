@@ -79,7 +79,7 @@ bool RecorderControl::silent(const QString& part) {
     // Below -50 dBFS nothing was said into a microphone: it is a monitor of silent speakers, a
     // muted input, or no microphone at all.
     const std::optional<double> peak = media::peakDbfs(part);
-    return QFileInfo(part).size() > 44 && peak && *peak < kSilentDbfs;
+    return QFileInfo(part).size() > media::kWavHeaderBytes && peak && *peak < kSilentDbfs;
 }
 
 QString RecorderControl::recordingText(qint64 ms) {
