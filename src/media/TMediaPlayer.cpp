@@ -13,31 +13,23 @@ QString ModeText(int mode) {
 
 TMediaPlayer::TMediaPlayer(std::unique_ptr<PlayerBackend> backend, QObject* parent)
     : QObject(parent), backend_(std::move(backend)) {
-    backend_->endOfStream = [this] { onEndOfStream(); };
-    backend_->recordingFailed = [this](const QString& reason) {
-        QMetaObject::invokeMethod(
-            this, [this, reason] { emit RecordingFailed(reason); }, Qt::QueuedConnection);
-    };
-    backend_->recordingLevel = [this](double peakDb) { emit RecordingLevel(peakDb); };
-    backend_->playbackFailed = [this](const QString& file, const QString& reason,
-                                      const QString& detail) {
-        QMetaObject::invokeMethod(
-            this, [this, file, reason, detail] { emit PlaybackFailed(file, reason, detail); },
+    PlayerBackend* b = backend_.get();
+    connect(b, &PlayerBackend::endOfStream, this, &TMediaPlayer::onEndOfStream);
+    // Failures and output changes are delivered after the handler that caused them returns.
+    connect(b, &PlayerBackend::recordingFailed, this, &TMediaPlayer::RecordingFailed,
             Qt::QueuedConnection);
-    };
-    backend_->outputChanged = [this](bool available) {
+    connect(b, &PlayerBackend::recordingLevel, this, &TMediaPlayer::RecordingLevel);
+    connect(b, &PlayerBackend::playbackFailed, this, &TMediaPlayer::PlaybackFailed,
+            Qt::QueuedConnection);
+    connect(b, &PlayerBackend::outputChanged, this, [this](bool available) {
         outputMissing_ = !available;
         QMetaObject::invokeMethod(
             this, [this, available] { emit OutputChanged(available); }, Qt::QueuedConnection);
-    };
+    });
 }
 
 TMediaPlayer::~TMediaPlayer() {
-    backend_->endOfStream = nullptr;
-    backend_->recordingFailed = nullptr;
-    backend_->recordingLevel = nullptr;
-    backend_->playbackFailed = nullptr;
-    backend_->outputChanged = nullptr;
+    backend_->disconnect(this);
     if (open_) {
         backend_->close();
     }

@@ -22,10 +22,11 @@ enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaus
 QString ModeText(int mode);
 
 // What a platform's audio back end does for the player. Every call but open() is made only
-// while a file is open. The back end calls endOfStream() when playback has run to the end.
-class PlayerBackend {
+// while a file is open. The back end tells what happens by itself through its signals.
+class PlayerBackend : public QObject {
+    Q_OBJECT
   public:
-    virtual ~PlayerBackend() = default;
+    ~PlayerBackend() override = default;
     // Opens the file, ready to play from its start; throws EMCIDeviceError with the platform's
     // text on failure, leaving nothing open.
     virtual void open(const QString& file, TMPDeviceTypes type) = 0;
@@ -49,18 +50,19 @@ class PlayerBackend {
     // Gives up the file that prepare() named.
     virtual void dropPrepared() {}
 
-    std::function<void()> endOfStream;
-    // The back end calls this when a recording's input failed after it had started.
-    std::function<void(const QString& reason)> recordingFailed;
+  signals:
+    // Playback has run to the end (or ended in a failure while playing).
+    void endOfStream();
+    // A recording's input failed after it had started.
+    void recordingFailed(const QString& reason);
     // The input's loudest sample of the last tenth of a second while recording, in dB (0 is
-    // full scale); called on the GUI thread.
-    std::function<void(double peakDb)> recordingLevel;
+    // full scale); on the GUI thread.
+    void recordingLevel(double peakDb);
     // The sound in `file` failed after open() had returned (damaged past its start, no data in
     // time, the device gone); the playback has ended. `detail` is the platform's debug text.
-    std::function<void(const QString& file, const QString& reason, const QString& detail)>
-        playbackFailed;
+    void playbackFailed(const QString& file, const QString& reason, const QString& detail);
     // The audio output went missing (false: sound goes nowhere) or came back (true).
-    std::function<void(bool available)> outputChanged;
+    void outputChanged(bool available);
 };
 
 // The program's one media player. The notification contract lives here, above the back ends:

@@ -73,9 +73,7 @@ class FakePlayerBackend : public PlayerBackend {
         position_ = std::min(position_ + ms, length_);
         if (position_ == length_) {
             playing_ = false;
-            if (endOfStream) {
-                endOfStream();
-            }
+            emit endOfStream();
         }
     }
     void runToEnd() { advance(length_ - position_); }
@@ -83,12 +81,8 @@ class FakePlayerBackend : public PlayerBackend {
     // A failure while the sound plays: the playback ends with it.
     void failPlaying(const QString& reason) {
         playing_ = false;
-        if (playbackFailed) {
-            playbackFailed(file_, reason, QString());
-        }
-        if (endOfStream) {
-            endOfStream();
-        }
+        emit playbackFailed(file_, reason, QString());
+        emit endOfStream();
     }
 
     const QString& current() const { return file_; }
