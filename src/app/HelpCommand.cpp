@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "app/FileOpener.h"
 #include "core/Dialogs.h"
 #include "core/EventLog.h"
+#include "core/WholeFile.h"
 
 HelpCommand::HelpCommand(FileOpener& opener, Dialogs& dialogs, EventLog& log, QString programFolder)
     : opener_(opener), dialogs_(dialogs), log_(log), folder_(std::move(programFolder)) {}
@@ -47,9 +47,7 @@ void HelpCommand::writePage(const QString& programFolder, EventLog& log) {
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == page) {
         return;
     }
-    QSaveFile out(file);
-    if (!folder.mkpath(QStringLiteral("help")) || !out.open(QIODevice::WriteOnly) ||
-        out.write(page) != page.size() || !out.commit()) {
+    if (!folder.mkpath(QStringLiteral("help")) || !wholefile::replace(file, page)) {
         log.write(QStringLiteral("help-failed"), file);
     }
 }

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/SingleInstance.h"
+#include "core/WholeFile.h"
 
 QString ResumeState::defaultFile() {
     return QDir(SingleInstance::defaultFolder()).filePath(QStringLiteral("Tollvane.resume"));
@@ -27,6 +27,5 @@ std::optional<ResumeState> ResumeState::load(const QString& file) {
 bool ResumeState::save(const QString& file) const {
     const QByteArray text = QByteArray("R") + (ringing ? '1' : '0') + (hidden ? '1' : '0') +
                             (started ? '1' : '0') + '\n';
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    return wholefile::replace(file, text);
 }

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+
+#include "core/WholeFile.h"
 
 namespace desktopentry {
 
@@ -80,8 +81,7 @@ bool writeIfDifferent(const QString& path, const QString& content) {
     if (!QDir().mkpath(QFileInfo(path).path())) {
         return false;
     }
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return wholefile::replace(path, bytes);
 }
 
 QString charactersSystemdCannotStart(const QString& program) {
