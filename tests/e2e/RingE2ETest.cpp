@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::array<bool, 7> kMonToFri{true, true, true, true, true, false, false};
-
 IniFile ini(ProgramRun& run) {
     return IniFile(run.path("config.ini"));
 }

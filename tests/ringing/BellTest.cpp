@@ -7,69 +7,90 @@
 #include "QtPrint.h"
 #include "core/SecondTimer.h"
 #include "randommusic/RandomPlaylist.h"
-#include "ringing/BellFixture.h"
+#include "ringing/RingFixture.h"
 
 namespace {
 
-using ::testing::Test;
+using BellTest = RingFixture;
+
+QDateTime on(int h, int m, int s) {
+    return RingFixture::at(0, h, m, s);
+}
+
+// Both timers, in either order: the hint and status lines after the second.
+QString bothTimers(RingFixture& f, const QDateTime& t, bool ringFirst) {
+    f.clock.set(t.addMSecs(3));
+    f.backend->advance(1000);
+    QCoreApplication::sendPostedEvents();
+    Bell& bell = *f.theBell;
+    const auto ring = [&bell] {
+        if (bell.tmr1->isEnabled()) {
+            bell.tmr1Timer();
+        }
+    };
+    if (ringFirst) {
+        ring();
+        bell.tmr2Timer();
+    } else {
+        bell.tmr2Timer();
+        ring();
+    }
+    QCoreApplication::sendPostedEvents();
+    return bell.state().hint() + " | " + bell.state().status();
+}
 
 // A short school morning, rung by the bell alone: the start-up (wait, tune, ringing switched on
 // by config.ini), a bell, a random-music row, a row that is off today, and the last bell.
-TEST(BellTest, RingsAMorningWithoutAWindow) {
-    BellFixture f("[Set]\nAuto_Play=1\nMusic_SJ=2\n");
-    QDir(f.folder.path()).mkpath("Music");
-    QDir(f.folder.path()).mkpath("随机音乐");
-    const QString bell = f.folder.write("Music/bell.mp3", "sound");
-    f.folder.write("sys.mp3", "tune");
-    for (int i = 0; i < 3; ++i) {
-        f.folder.write(QStringLiteral("随机音乐/tune%1.mp3").arg(i), "sound");
-    }
-    f.fill("temp.dat",
-           {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 30, "午休", "随机音乐"),
-            makeRow(8, 0, 40, "周日", bell, {false, false, false, false, false, false, true}),
-            makeRow(8, 1, 0, "放学", bell)});
-    f.open();
+TEST_F(BellTest, RingsAMorningWithoutAWindow) {
+    writeConfig("[Set]\nAuto_Play=1\nMusic_SJ=2\n");
+    const QString bell = sound("Music/bell.mp3");
+    sound("sys.mp3");
+    tunes(3);
+    fill("temp.dat",
+         {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 30, "午休", "随机音乐"),
+          makeRow(8, 0, 40, "周日", bell, {false, false, false, false, false, false, true}),
+          makeRow(8, 1, 0, "放学", bell)});
+    clock.set(on(7, 59, 40));
+    Bell& f = start();
     QList<qint64> looked;
-    QObject::connect(&f.bell->state(), &BellState::lookingAt, [&](qint64 id) { looked << id; });
-    for (QDateTime t = f.at(7, 59, 40); t <= f.at(8, 1, 30); t = t.addSecs(1)) {
-        f.second(t);
+    QObject::connect(&f.state(), &BellState::lookingAt, [&](qint64 id) { looked << id; });
+    for (QDateTime t = on(7, 59, 40); t <= on(8, 1, 30); t = t.addSecs(1)) {
+        bothTimers(*this, t, true);
     }
-    EXPECT_EQ(f.log.of("startup-tune"), QStringList{f.folder.file("sys.mp3")});
-    EXPECT_EQ(f.log.of("ringing"), QStringList{"on start-up"});
-    const QStringList rings = f.log.of("ring");
+    EXPECT_EQ(log.of("startup-tune"), QStringList{folder.file("sys.mp3")});
+    EXPECT_EQ(log.of("ringing"), QStringList{"on start-up"});
+    const QStringList rings = log.of("ring");
     ASSERT_EQ(rings.size(), 3) << rings.join('\n').toStdString();
     EXPECT_EQ(rings[0], "08:00:00 上课 " + bell);
-    EXPECT_TRUE(rings[1].startsWith("08:00:30 午休 " + f.folder.file("随机音乐/tune")));
+    EXPECT_TRUE(rings[1].startsWith("08:00:30 午休 " + folder.file("随机音乐/tune")));
     EXPECT_EQ(rings[2], "08:01:00 放学 " + bell);
-    EXPECT_EQ(f.bell->state().hint(), "事件提示：已经是最后一个事件");
+    EXPECT_EQ(hint(), "事件提示：已经是最后一个事件");
     // The row looked at (the list's highlight) went from each bell to the next one that rings
     // today, and past the last one.
-    const std::vector<ScheduleRow>& rows = f.bell->table().rows();
+    const std::vector<ScheduleRow>& rows = f.table().rows();
     ASSERT_FALSE(looked.isEmpty());
     EXPECT_FALSE(looked.contains(rows[2].id));  // off on Monday
     EXPECT_EQ(looked.first(), rows[0].id);
     EXPECT_EQ(looked.last(), 0);
-    EXPECT_EQ(f.bell->table().recNo(), 1);  // the table's own current row never moved
-    EXPECT_TRUE(f.dialogs.errors.isEmpty());
+    EXPECT_EQ(f.table().recNo(), 1);  // the table's own current row never moved
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST(BellTest, TheLinesSayTheSameWhicheverTimerTicksFirst) {
-    TempDir sounds;
-    const QString bell = sounds.write("bell.mp3", "sound");
+TEST_F(BellTest, TheLinesSayTheSameWhicheverTimerTicksFirst) {
+    const QString bell = sound("bell.mp3");
+    fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 20, "下课", bell)});
     QStringList seen[2];
     for (const bool ringFirst : {true, false}) {
-        BellFixture f;
-        f.fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 20, "下课", bell)});
-        f.open();
-        f.bell->state().endStartup();
-        f.bell->switchRinging(true, "box");
-        for (QDateTime t = f.at(7, 59, 49); t <= f.at(8, 0, 21); t = t.addSecs(1)) {
-            if (t == f.at(8, 0, 2)) {
-                f.backend->failPlaying("坏了");  // the first bell's sound fails
+        Bell& f = startRinging(on(7, 59, 49));
+        f.state().endStartup();
+        log.lines.clear();
+        for (QDateTime t = on(7, 59, 49); t <= on(8, 0, 21); t = t.addSecs(1)) {
+            if (t == on(8, 0, 2)) {
+                backend->failPlaying("坏了");  // the first bell's sound fails
             }
-            seen[ringFirst ? 0 : 1] << f.second(t, ringFirst);
+            seen[ringFirst ? 0 : 1] << bothTimers(*this, t, ringFirst);
         }
-        EXPECT_EQ(f.log.of("ring").size(), 2) << ringFirst;
+        EXPECT_EQ(rings().size(), 2) << ringFirst;
     }
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0].at(1), "事件提示：10 秒钟后播放<<<上课>>>音乐 | 播放状态：空闲");
@@ -82,14 +103,15 @@ TEST(BellTest, TheLinesSayTheSameWhicheverTimerTicksFirst) {
 
 // Each pick opens its table once, is told once and is remembered; the stored pick is restored
 // (clamped into range) without opening anything until asked.
-TEST(BellTest, APickOpensItsTableOnceAndIsRemembered) {
-    BellFixture f("[Set]\nRunMode=7\nWeather=-2\n");
-    QSignalSpy picks(f.bell.get(), &Bell::selectionChanged);
-    f.bell->restore(f.folder.file("Data"));
+TEST_F(BellTest, APickOpensItsTableOnceAndIsRemembered) {
+    writeConfig("[Set]\nRunMode=7\nWeather=-2\n");
+    Bell& f = start();
+    QSignalSpy picks(&f, &Bell::selectionChanged);
+    f.restore(folder.file("Data"));
     EXPECT_EQ(picks.size(), 1);
-    EXPECT_EQ(f.bell->runMode(), 2);
-    EXPECT_EQ(f.bell->weather(), 0);
-    EXPECT_FALSE(f.bell->table().isOpen());
+    EXPECT_EQ(f.runMode(), 2);
+    EXPECT_EQ(f.weather(), 0);
+    EXPECT_FALSE(f.table().isOpen());
     const struct {
         const char* pick;
         std::function<void(Bell&)> act;
@@ -102,19 +124,20 @@ TEST(BellTest, APickOpensItsTableOnceAndIsRemembered) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
-        const qsizetype opens = f.log.of("table-open").size();
+        const qsizetype opens = log.of("table-open").size();
         picks.clear();
-        c.act(*f.bell);
-        EXPECT_EQ(f.log.of("table-open").size(), opens + 1);
+        c.act(f);
+        EXPECT_EQ(log.of("table-open").size(), opens + 1);
         EXPECT_EQ(picks.size(), 1);
-        EXPECT_EQ(f.bell->table().name(), c.table);
+        EXPECT_EQ(f.table().name(), c.table);
     }
-    EXPECT_EQ(f.settings.readInteger("Set", "RunMode", -1), 2);
-    EXPECT_EQ(f.settings.readInteger("Set", "Weather", -1), 1);
+    EXPECT_EQ(settings->readInteger("Set", "RunMode", -1), 2);
+    EXPECT_EQ(settings->readInteger("Set", "Weather", -1), 1);
 }
 
 // A restart after a crash: the state the bell had comes back, and the first tick says which.
-TEST(BellTest, AResumeTakesUpWhatTheBellWasDoing) {
+TEST_F(BellTest, AResumeTakesUpWhatTheBellWasDoing) {
+    fill("temp.dat", {makeRow(8, 0, 0, "上课", sound("bell.mp3"))});
     const struct {
         bool startupOver, ringing;
         const char* said;
@@ -126,14 +149,14 @@ TEST(BellTest, AResumeTakesUpWhatTheBellWasDoing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
-        BellFixture f;
-        f.fill("temp.dat", {makeRow(8, 0, 0, "上课", f.folder.write("bell.mp3", "sound"))});
-        f.open();
-        f.bell->resume(c.startupOver, c.ringing, f.at(7, 59, 30));
-        f.second(f.at(7, 59, 40));
-        EXPECT_EQ(f.log.of("resume"), QStringList{c.said});
-        EXPECT_EQ(f.bell->tmr1->isEnabled(), c.ringerOn);
-        EXPECT_EQ(f.bell->state().startupOver(), c.startupOver);
+        clock.set(on(7, 59, 40));
+        log.lines.clear();
+        Bell& f = start();
+        f.resume(c.startupOver, c.ringing, on(7, 59, 30));
+        clockTick(on(7, 59, 40));
+        EXPECT_EQ(log.of("resume"), QStringList{c.said});
+        EXPECT_EQ(f.tmr1->isEnabled(), c.ringerOn);
+        EXPECT_EQ(f.state().startupOver(), c.startupOver);
     }
 }
 

@@ -9,17 +9,17 @@
 #include "ScopedEnv.h"
 #include "media/TestMedia.h"
 #include "ringing/OutputNotice.h"
-#include "ringing/SchedulerFixture.h"
+#include "ringing/RingFixture.h"
 
 namespace {
 
-using PrerollTest = SchedulerFixture;
+using PrerollTest = RingFixture;
 
 TEST_F(PrerollTest, TheLookAheadPreparesTheFileOrFirstTuneAndTheRingTakesItUp) {
     tunes(8);
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 1, 0, "午休", "随机音乐")});
-    TForm1& f = startRinging(at(0, 7, 59, 50));
+    Bell& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 50));
     EXPECT_EQ(backend->prepared, QStringList{bell});
     run(at(0, 7, 59, 51), at(0, 8, 0, 0));
@@ -28,7 +28,7 @@ TEST_F(PrerollTest, TheLookAheadPreparesTheFileOrFirstTuneAndTheRingTakesItUp) {
 
     // A random row: its playlist is drawn at the look-ahead, shown only when it rings.
     int redrawn = 0;
-    QObject::connect(&f.bell().music(), &RandomPlaylist::rebuilt, [&] { ++redrawn; });
+    QObject::connect(&f.music(), &RandomPlaylist::rebuilt, [&] { ++redrawn; });
     run(at(0, 8, 0, 1), at(0, 8, 0, 50));
     ASSERT_EQ(backend->prepared.size(), 2);
     const QString tune = backend->prepared.last();
@@ -36,8 +36,8 @@ TEST_F(PrerollTest, TheLookAheadPreparesTheFileOrFirstTuneAndTheRingTakesItUp) {
     run(at(0, 8, 0, 51), at(0, 8, 1, 0));
     EXPECT_EQ(backend->swaps, 2);
     EXPECT_EQ(backend->current(), tune);
-    EXPECT_EQ(f.bell().music().playlist().front(), tune);
-    EXPECT_EQ(f.bell().music().PlayIndex, 1);
+    EXPECT_EQ(f.music().playlist().front(), tune);
+    EXPECT_EQ(f.music().PlayIndex, 1);
     EXPECT_EQ(redrawn, 1);
 }
 
@@ -48,28 +48,28 @@ TEST_F(PrerollTest, TestPlayTableSwitchAndRingingOffDropWhatWasPrepared) {
     fill("xiaqing.dat", {makeRow(8, 0, 0, "上课", bell)});
     const struct {
         const char* name;
-        std::function<void(TForm1&)> act;
+        std::function<void(Bell&)> act;
     } cases[] = {
-        {"test play", [](TForm1& f) { f.btn6Click(); }},
-        {"table switch", [](TForm1& f) { f.rg1->setItemIndex(1); }},
-        {"ringing off", [](TForm1& f) { f.chk1->setChecked(false); }},
+        {"test play", [](Bell& f) { f.testPlay(f.table().current()); }},
+        {"table switch", [](Bell& f) { f.selectRunMode(1); }},
+        {"ringing off", [](Bell& f) { f.switchRinging(false, "box"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TForm1& f = startRinging(at(0, 7, 59, 55));
+        Bell& f = startRinging(at(0, 7, 59, 55));
         tick(at(0, 7, 59, 55));
         ASSERT_EQ(backend->standby(), bell);
         c.act(f);
         EXPECT_TRUE(backend->standby().isEmpty());
-        EXPECT_TRUE(f.mp1->prepared().isEmpty());
-        form.reset();
+        EXPECT_TRUE(f.player().prepared().isEmpty());
+        theBell.reset();
     }
 }
 
 TEST_F(PrerollTest, AnOutputThatGoesMissingIsSaidOnceAndMarksTheRingsSilent) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 5, "下课", bell)});
-    TForm1& f = startRinging(at(0, 7, 59, 59));
+    startRinging(at(0, 7, 59, 59));
     backend->outputChanged(false);
     backend->outputChanged(false);
     run(at(0, 7, 59, 59), at(0, 8, 0, 0));
@@ -83,22 +83,21 @@ TEST_F(PrerollTest, AnOutputThatGoesMissingIsSaidOnceAndMarksTheRingsSilent) {
     EXPECT_EQ(log.of("audio-output-back").size(), 1);
     EXPECT_EQ(rings().last(), "08:00:05 下课 " + bell);
     EXPECT_EQ(dialogs.notices.size(), 1);
-    (void)f;
 }
 
 TEST_F(PrerollTest, AFailureWhilePlayingIsLoggedWithTheFileAndEndsThePlayingStatus) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell)});
-    TForm1& f = startRinging(at(0, 8, 0, 0));
+    Bell& f = startRinging(at(0, 8, 0, 0));
     tick(at(0, 8, 0, 0));
-    f.bell().tmr2Timer();
+    f.tmr2Timer();
     backend->failPlaying("Internal data stream error.");
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(log.of("error"), QStringList{bell + ": Internal data stream error."});
-    f.bell().tmr2Timer();
-    EXPECT_EQ(f.lbl3->text(), "停止");
-    EXPECT_EQ(f.lbl2->text(), "播放状态：空闲");
-    EXPECT_TRUE(f.lbl9->text().contains("bell.mp3"));
+    f.tmr2Timer();
+    EXPECT_EQ(f.state().modeText(), "停止");
+    EXPECT_EQ(f.state().status(), "播放状态：空闲");
+    EXPECT_TRUE(hint().contains("bell.mp3"));
 }
 
 // Hostile sound files, each named by a row with a good row 2 s after it, played by the real

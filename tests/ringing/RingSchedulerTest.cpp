@@ -1,11 +1,12 @@
 #include "ringing/BellState.h"
 #include "ringing/NextEventHint.h"
 #include "ringing/PlaybackControl.h"
+#include "ringing/RingFixture.h"
 #include "ringing/SchedulerFixture.h"
 
 namespace {
 
-using RingSchedulerTest = SchedulerFixture;
+using RingSchedulerTest = RingFixture;
 
 TEST_F(RingSchedulerTest, LooksAheadThenRingsAtTheSecondAndNamesTheNextRow) {
     const QString bell = sound("Music/bell.mp3");
@@ -13,30 +14,30 @@ TEST_F(RingSchedulerTest, LooksAheadThenRingsAtTheSecondAndNamesTheNextRow) {
          {makeRow(8, 0, 0, "上课", bell, kMondayOnly),
           makeRow(8, 30, 0, "周二课", bell, {false, true, false, false, false, false, false}),
           makeRow(8, 45, 0, "下课", bell, kMonToFri)});
-    TForm1& f = startRinging(at(0, 7, 59, 49));
+    Bell& f = startRinging(at(0, 7, 59, 49));
     tick(at(0, 7, 59, 49));
-    EXPECT_FALSE(f.bell().state().EventNear());
+    EXPECT_FALSE(f.state().EventNear());
     tick(at(0, 7, 59, 50));
-    EXPECT_TRUE(f.bell().state().EventNear());
+    EXPECT_TRUE(f.state().EventNear());
     EXPECT_EQ(currentEvent(), "上课");  // the list highlights the coming row
     run(at(0, 7, 59, 51), at(0, 7, 59, 59));
     EXPECT_TRUE(backend->opened.isEmpty());
     tick(at(0, 8, 0, 0));
     EXPECT_EQ(backend->opened, QStringList{bell});
     EXPECT_TRUE(backend->playing());
-    EXPECT_FALSE(f.bell().state().EventNear());
-    EXPECT_EQ(f.bell().state().startupCount(), 11);  // a bell that rings first ends the start-up
-    EXPECT_EQ(f.lbl9->text(), NextEventHint::rowText(8, 45, 0, "下课"));  // skips Tuesday's row
+    EXPECT_FALSE(f.state().EventNear());
+    EXPECT_EQ(f.state().startupCount(), 11);  // a bell that rings first ends the start-up
+    EXPECT_EQ(hint(), NextEventHint::rowText(8, 45, 0, "下课"));  // skips Tuesday's row
     EXPECT_EQ(rings(), QStringList{"08:00:00 上课 " + bell});
 }
 
 TEST_F(RingSchedulerTest, ARowOffTodayIsHighlightedButNeitherNearNorRung) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell, kSundayOff)});
-    TForm1& f = startRinging(at(6, 7, 59, 50));
+    Bell& f = startRinging(at(6, 7, 59, 50));
     tick(at(6, 7, 59, 50));
-    EXPECT_FALSE(f.bell().state().EventNear());
-    EXPECT_EQ(f.dbsmtbl1.recNo(), 1);
+    EXPECT_FALSE(f.state().EventNear());
+    EXPECT_EQ(highlighted(), 1);
     run(at(6, 7, 59, 51), at(6, 8, 0, 5));
     EXPECT_TRUE(rings().isEmpty());
     EXPECT_TRUE(backend->opened.isEmpty());
@@ -48,10 +49,10 @@ TEST_F(RingSchedulerTest, AfterTheLastRowOfTheDayTheHintSaysSo) {
          {makeRow(16, 0, 0, "放学", bell, kMonToFri),
           makeRow(17, 0, 0, "周末", bell, {false, false, false, false, false, true, true}),
           makeRow(18, 0, 0, "周末2", bell, {false, false, false, false, false, true, true})});
-    TForm1& f = startRinging(at(2, 15, 59, 59));
+    startRinging(at(2, 15, 59, 59));
     run(at(2, 15, 59, 59), at(2, 16, 0, 0));
-    EXPECT_EQ(f.lbl9->text(), "事件提示：已经是最后一个事件");
-    EXPECT_EQ(f.dbsmtbl1.recNo(), 3);
+    EXPECT_EQ(hint(), "事件提示：已经是最后一个事件");
+    EXPECT_EQ(highlighted(), 3);
 }
 
 TEST_F(RingSchedulerTest, AMissingFileStopsTheSoundAndKeepsTheHint) {
@@ -59,14 +60,14 @@ TEST_F(RingSchedulerTest, AMissingFileStopsTheSoundAndKeepsTheHint) {
     fill("temp.dat",
          {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 2, "下课", folder.file("Music/gone.mp3")),
           makeRow(9, 0, 0, "later", bell)});
-    TForm1& f = startRinging(at(0, 8, 0, 0));
+    startRinging(at(0, 8, 0, 0));
     tick(at(0, 8, 0, 0));
     ASSERT_TRUE(backend->playing());
-    const QString hint = f.lbl9->text();
-    EXPECT_EQ(hint, NextEventHint::rowText(8, 0, 2, "下课"));
+    const QString before = hint();
+    EXPECT_EQ(before, NextEventHint::rowText(8, 0, 2, "下课"));
     run(at(0, 8, 0, 1), at(0, 8, 0, 2));
     EXPECT_FALSE(backend->playing());
-    EXPECT_EQ(f.lbl9->text(), "事件提示：文件不存在，请选择正确的声音文件！");
+    EXPECT_EQ(hint(), "事件提示：文件不存在，请选择正确的声音文件！");
     EXPECT_EQ(currentEvent(), "下课");
     EXPECT_EQ(log.of("missing-file"), QStringList{folder.file("Music/gone.mp3")});
     run(at(0, 8, 0, 3), at(0, 8, 0, 10));  // the second has passed: no second attempt
@@ -77,23 +78,22 @@ TEST_F(RingSchedulerTest, ARandomRowWithNoTunesStopsTheSoundAndMovesTheHintOn) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 1, "午休", "随机音乐"),
                       makeRow(9, 0, 0, "later", bell)});
-    TForm1& f = startRinging(at(0, 8, 0, 0));
+    startRinging(at(0, 8, 0, 0));
     run(at(0, 8, 0, 0), at(0, 8, 0, 1));
     EXPECT_FALSE(backend->playing());
     EXPECT_EQ(backend->opened.size(), 1);
-    EXPECT_EQ(f.lbl9->text(), "事件提示：随机音乐文件夹里没有音乐");  // why it was silent
+    EXPECT_EQ(hint(), "事件提示：随机音乐文件夹里没有音乐");  // why it was silent
     EXPECT_EQ(rings().last(), "08:00:01 午休 （随机音乐文件夹里没有音乐）");
 }
 
 TEST_F(RingSchedulerTest, ARandomRowWithNothingToDrawIsSaidAtItsLookAhead) {
     fill("temp.dat", {makeRow(8, 0, 0, "午休", "随机音乐")});
-    TForm1& f = startRinging(at(0, 7, 59, 50));
+    Bell& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 52));
-    EXPECT_EQ(f.bell().state().hint(),
+    EXPECT_EQ(f.state().hint(),
               BellState::countdownText(8, "午休") + "（随机音乐文件夹里没有音乐）");
-    EXPECT_EQ(f.lbl9->toolTip(), f.bell().state().hint());  // the line is too short for all of it
     run(at(0, 7, 59, 53), at(0, 8, 0, 0));
-    EXPECT_EQ(f.lbl9->text(), "事件提示：随机音乐文件夹里没有音乐");
+    EXPECT_EQ(hint(), "事件提示：随机音乐文件夹里没有音乐");
 }
 
 TEST_F(RingSchedulerTest, ADrawSizeOfZeroIsNamedAsSuchNotAsAnEmptyFolder) {
@@ -110,23 +110,23 @@ TEST_F(RingSchedulerTest, ARandomPlaylistPlaysToItsEndUnderTheRowThatStartedIt) 
     tunes(8);
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(12, 0, 0, "午休", "随机音乐"), makeRow(13, 0, 0, "上课", bell)});
-    TForm1& f = startRinging(at(0, 12, 0, 0));
+    Bell& f = startRinging(at(0, 12, 0, 0));
     tick(at(0, 12, 0, 0));
     EXPECT_EQ(currentEvent(), "上课");  // the hint moved on to a plain row
     // Four tunes of 3 s each, one after the other, then silence.
     run(at(0, 12, 0, 1), at(0, 12, 0, 30));
-    EXPECT_EQ(backend->opened, f.bell().music().playlist());
+    EXPECT_EQ(backend->opened, f.music().playlist());
     EXPECT_EQ(log.of("playlist-tune").size(), 3);
     EXPECT_FALSE(backend->playing());
-    EXPECT_GE(f.bell().music().PlayIndex, 4);
+    EXPECT_GE(f.music().PlayIndex, 4);
 }
 
 TEST_F(RingSchedulerTest, StopEndsThePlaylist) {
     tunes(8);
     fill("temp.dat", {makeRow(12, 0, 0, "午休", "随机音乐")});
-    TForm1& f = startRinging(at(0, 12, 0, 0));
+    Bell& f = startRinging(at(0, 12, 0, 0));
     tick(at(0, 12, 0, 0));
-    f.btn3Click();
+    f.stop();
     run(at(0, 12, 0, 1), at(0, 12, 0, 20));
     EXPECT_EQ(backend->opened.size(), 1);
 }
@@ -134,13 +134,13 @@ TEST_F(RingSchedulerTest, StopEndsThePlaylist) {
 TEST_F(RingSchedulerTest, AVanishedPlaylistTuneIsReportedAtEachIdleTickAndNotPassed) {
     tunes(8);
     fill("temp.dat", {makeRow(12, 0, 0, "午休", "随机音乐")});
-    TForm1& f = startRinging(at(0, 12, 0, 0));
+    Bell& f = startRinging(at(0, 12, 0, 0));
     tick(at(0, 12, 0, 0));
-    QFile::remove(f.bell().music().playlist()[1]);
+    QFile::remove(f.music().playlist()[1]);
     run(at(0, 12, 0, 1), at(0, 12, 0, 10));
     EXPECT_EQ(backend->opened.size(), 1);
-    EXPECT_EQ(f.bell().music().PlayIndex, 1);
-    EXPECT_EQ(f.lbl9->text(), "事件提示：文件不存在，请选择正确的声音文件！");
+    EXPECT_EQ(f.music().PlayIndex, 1);
+    EXPECT_EQ(hint(), "事件提示：文件不存在，请选择正确的声音文件！");
     EXPECT_GE(log.of("missing-file").size(), 5);
 }
 
@@ -148,30 +148,30 @@ TEST_F(RingSchedulerTest, MidnightLookAheadUsesTodayAndTheRingTheNewDay) {
     const QString bell = sound("Music/bell.mp3");
     const std::array<bool, 7> tuesdayOnly{false, true, false, false, false, false, false};
     fill("temp.dat", {makeRow(0, 0, 5, "早", bell, tuesdayOnly)});
-    TForm1& f = startRinging(at(0, 23, 59, 50));
+    Bell& f = startRinging(at(0, 23, 59, 50));
     run(at(0, 23, 59, 50), at(0, 23, 59, 59));
-    EXPECT_FALSE(f.bell().state().EventNear());  // Monday's flag is off
+    EXPECT_FALSE(f.state().EventNear());  // Monday's flag is off
     run(at(1, 0, 0, 0), at(1, 0, 0, 5));
     EXPECT_EQ(rings().size(), 1);  // Tuesday's is on
 
     // The other way round: near on Monday evening, not due on Tuesday, and cleared after.
     fill("dongqing.dat", {makeRow(0, 0, 5, "早", bell, kMondayOnly)});
-    f.chk1->setChecked(false);
-    f.rg1->setItemIndex(2);
-    f.chk1->setChecked(true);
+    f.switchRinging(false, "box");
+    f.selectRunMode(2);
+    f.switchRinging(true, "box");
     tick(at(7, 23, 59, 55));
-    EXPECT_TRUE(f.bell().state().EventNear());
+    EXPECT_TRUE(f.state().EventNear());
     run(at(7, 23, 59, 56), at(8, 0, 0, 5));
-    EXPECT_TRUE(f.bell().state().EventNear());
+    EXPECT_TRUE(f.state().EventNear());
     tick(at(8, 0, 0, 6));
-    EXPECT_FALSE(f.bell().state().EventNear());
+    EXPECT_FALSE(f.state().EventNear());
     EXPECT_EQ(rings().size(), 1);
 }
 
 TEST_F(RingSchedulerTest, AnEmptyTableRingsNothing) {
-    TForm1& f = startRinging(at(0, 8, 0, 0));
+    Bell& f = startRinging(at(0, 8, 0, 0));
     run(at(0, 8, 0, 0), at(0, 8, 1, 0));
-    EXPECT_FALSE(f.bell().state().EventNear());
+    EXPECT_FALSE(f.state().EventNear());
     EXPECT_TRUE(rings().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
@@ -179,8 +179,8 @@ TEST_F(RingSchedulerTest, AnEmptyTableRingsNothing) {
 TEST_F(RingSchedulerTest, RingsBeforeThePlayerWasEverOpenedAndIdleTicksStayQuiet) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 5, "上课", bell)});
-    TForm1& f = startRinging(at(0, 8, 0, 0));
-    ASSERT_FALSE(f.mp1->isOpen());
+    Bell& f = startRinging(at(0, 8, 0, 0));
+    ASSERT_FALSE(f.player().isOpen());
     run(at(0, 8, 0, 0), at(0, 8, 0, 10));
     EXPECT_EQ(rings().size(), 1);
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -190,18 +190,18 @@ TEST_F(RingSchedulerTest, AClosedTableIsReportedOnceUntilATableOpens) {
     QFile::remove(dataFile("xiaqing.dat"));
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 5, "上课", bell)});
-    TForm1& f = start();
-    f.rg1->setItemIndex(1);
-    ASSERT_FALSE(f.dbsmtbl1.isOpen());
+    Bell& f = start();
+    guard.run([&f] { f.selectRunMode(1); });  // its table is missing: the error box
+    ASSERT_FALSE(f.table().isOpen());
     dialogs.errors.clear();
-    f.chk1->setChecked(true);  // the switch itself goes through, and is written down
+    f.switchRinging(true, "box");  // the switch itself goes through, and is written down
     EXPECT_EQ(dialogs.errors.size(), 0);
     EXPECT_EQ(log.of("ringing").last(), "on box");
     run(at(0, 8, 0, 0), at(0, 8, 0, 3));
     EXPECT_EQ(dialogs.errors.size(), 1);  // the ring timer says it once
-    f.chk1->setChecked(false);
-    f.rg1->setItemIndex(0);
-    f.chk1->setChecked(true);
+    f.switchRinging(false, "box");
+    f.selectRunMode(0);
+    f.switchRinging(true, "box");
     run(at(0, 8, 0, 4), at(0, 8, 0, 6));
     EXPECT_EQ(rings().size(), 1);
     EXPECT_EQ(dialogs.errors.size(), 1);
@@ -249,11 +249,11 @@ TEST_F(RingSchedulerTest, AClosedTablePeriodIsLoggedOnceAsSuchNotAsAClockJump) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat",
          {makeRow(8, 0, 5, "a", bell), makeRow(8, 0, 30, "b", bell), makeRow(8, 0, 45, "c", bell)});
-    TForm1& f = startRinging(at(0, 8, 0, 0));
+    Bell& f = startRinging(at(0, 8, 0, 0));
     tick(at(0, 8, 0, 0));
-    f.dbsmtbl1.close();
+    f.table().close();
     run(at(0, 8, 0, 1), at(0, 8, 0, 20));
-    f.dbsmtbl1.open(QStringLiteral("temp.dat"));
+    f.table().open(QStringLiteral("temp.dat"));
     tick(at(0, 8, 0, 40));
     EXPECT_EQ(log.of("table-closed"), QStringList{"2026-12-07T08:00:00 -> 2026-12-07T08:00:40"});
     EXPECT_EQ(log.of("missed"), (QStringList{"2026-12-07T08:00:05 a", "2026-12-07T08:00:30 b"}));
@@ -265,11 +265,11 @@ TEST_F(RingSchedulerTest, AClosedTablePeriodIsLoggedOnceAsSuchNotAsAClockJump) {
 TEST_F(RingSchedulerTest, SwitchingOffInTheLastTenSecondsClearsEventNear) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "a", bell)});
-    TForm1& f = startRinging(at(0, 7, 59, 50));
+    Bell& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 50));
-    ASSERT_TRUE(f.bell().state().EventNear());
-    f.chk1->setChecked(false);
-    EXPECT_FALSE(f.bell().state().EventNear());
+    ASSERT_TRUE(f.state().EventNear());
+    f.switchRinging(false, "box");
+    EXPECT_FALSE(f.state().EventNear());
 }
 
 }  // namespace
@@ -279,19 +279,22 @@ namespace {
 TEST_F(RingSchedulerTest, SwitchedOnInsideTheLastTenSecondsTheNearerRowIsTheComingOne) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 0, 8, "下课", bell)});
-    TForm1& f = startRinging(at(0, 7, 59, 56));
+    Bell& f = startRinging(at(0, 7, 59, 56));
     tick(at(0, 7, 59, 56));
-    EXPECT_TRUE(f.bell().state().EventNear());
-    EXPECT_EQ(f.bell().state().nearName(), "上课");
-    EXPECT_EQ(f.bell().state().nearAt(), at(0, 8, 0, 0));
+    EXPECT_TRUE(f.state().EventNear());
+    EXPECT_EQ(f.state().nearName(), "上课");
+    EXPECT_EQ(f.state().nearAt(), at(0, 8, 0, 0));
     run(at(0, 7, 59, 57), at(0, 8, 0, 1));
     // Right after the bell, the next row, eight seconds on, is the coming one.
-    EXPECT_TRUE(f.bell().state().EventNear());
-    EXPECT_EQ(f.bell().state().nearName(), "下课");
+    EXPECT_TRUE(f.state().EventNear());
+    EXPECT_EQ(f.state().nearName(), "下课");
 }
 
+// The window over the bell after a crash: shown or hidden as it was, the box as ringing is.
+using RingWindowTest = SchedulerFixture;
+
 // Started again by the supervisor after a crash, the program takes up where it was.
-TEST_F(RingSchedulerTest, AfterACrashRingingResumesAndTheBellDueMeanwhileRingsLate) {
+TEST_F(RingWindowTest, AfterACrashRingingResumesAndTheBellDueMeanwhileRingsLate) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 3, "上课", bell), makeRow(8, 0, 6, "下课", bell)});
     writeConfig("[Set]\nAuto_Play=0\n");  // the box was ticked by hand, not remembered
@@ -316,7 +319,7 @@ TEST_F(RingSchedulerTest, AfterACrashRingingResumesAndTheBellDueMeanwhileRingsLa
 
 // A crash before the start-up was over (no display or sound server yet at login) starts over:
 // the restarted program switches ringing on as the start-up would have.
-TEST_F(RingSchedulerTest, AfterACrashInTheStartUpTheStartUpRunsAgain) {
+TEST_F(RingWindowTest, AfterACrashInTheStartUpTheStartUpRunsAgain) {
     const QString bell = sound("Music/bell.mp3");
     sound("sys.mp3");
     fill("temp.dat", {makeRow(8, 0, 10, "上课", bell)});

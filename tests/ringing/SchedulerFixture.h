@@ -9,11 +9,6 @@
 #include "randommusic/RandomPlaylist.h"
 #include "ringing/RingScheduler.h"
 
-constexpr std::array<bool, 7> kMonToFri{true, true, true, true, true, false, false};
-constexpr std::array<bool, 7> kEveryDay{true, true, true, true, true, true, true};
-constexpr std::array<bool, 7> kMondayOnly{true, false, false, false, false, false, false};
-constexpr std::array<bool, 7> kSundayOff{true, true, true, true, true, true, false};
-
 // The main window with automatic ringing on, driven second by second by the fake clock: each
 // second the fake player plays on, queued notifications are delivered, then the ring tick runs.
 struct SchedulerFixture : FormFixture {

@@ -4,11 +4,11 @@
 #include <map>
 #include <random>
 
-#include "ringing/SchedulerFixture.h"
+#include "ringing/RingFixture.h"
 
 namespace {
 
-struct SchoolWeekTest : SchedulerFixture {
+struct SchoolWeekTest : RingFixture {
     std::vector<ScheduleRow> timetable;
     QString gone;
 
@@ -81,7 +81,7 @@ struct SchoolWeekTest : SchedulerFixture {
 };
 
 TEST_F(SchoolWeekTest, EveryRowRingsOnceOnEachOfItsDays) {
-    TForm1& f = startRinging(at(0, 0, 0, 0));
+    Bell& f = startRinging(at(0, 0, 0, 0));
     for (QDateTime t = at(0, 0, 0, 0); t < at(7, 0, 0, 0); t = t.addSecs(1)) {
         tick(t);
     }
@@ -89,7 +89,7 @@ TEST_F(SchoolWeekTest, EveryRowRingsOnceOnEachOfItsDays) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     // Random playlists ran past their first tune (lunch: four tunes, six days... at least).
     EXPECT_GE(log.of("playlist-tune").size(), 6u * 3);
-    EXPECT_FALSE(f.bell().state().EventNear());
+    EXPECT_FALSE(f.state().EventNear());
 }
 
 TEST_F(SchoolWeekTest, EveryRowRingsOnceWhenTicksComeLateTwiceOrBackwards) {

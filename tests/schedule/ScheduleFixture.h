@@ -5,6 +5,12 @@
 #include "schedule/ScheduleRow.h"
 #include "schedule/ScheduleTable.h"
 
+// Weekday flags, Monday first.
+inline constexpr std::array<bool, 7> kMonToFri{true, true, true, true, true, false, false};
+inline constexpr std::array<bool, 7> kEveryDay{true, true, true, true, true, true, true};
+inline constexpr std::array<bool, 7> kMondayOnly{true, false, false, false, false, false, false};
+inline constexpr std::array<bool, 7> kSundayOff{true, true, true, true, true, true, false};
+
 // A row on every weekday unless told otherwise.
 inline ScheduleRow makeRow(int h, int m, int s, const QString& event = QStringLiteral("上课"),
                            const QString& sound = QStringLiteral("/music/bell.mp3"),

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::array<bool, 7> kMonToFri{true, true, true, true, true, false, false};
-
 // Editing through the real window, with fake dialogs, over a temporary table folder.
 struct ScheduleEditorTest : FormFixture {
     TForm1& f() { return *form; }
