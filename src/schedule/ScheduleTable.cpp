@@ -26,7 +26,8 @@ void ScheduleTable::open(const QString& name) {
     db_ = std::move(db);
     rows_ = std::move(rows);
     emit rowsChanged();
-    first();
+    eof_ = rows_.empty();
+    setCurrent(rows_.empty() ? -1 : 0);
 }
 
 void ScheduleTable::close() {
@@ -57,12 +58,6 @@ void ScheduleTable::requireRow() const {
 void ScheduleTable::setCurrent(int index) {
     current_ = index;
     emit currentChanged(index);
-}
-
-void ScheduleTable::first() {
-    requireOpen();
-    eof_ = rows_.empty();
-    setCurrent(rows_.empty() ? -1 : 0);
 }
 
 void ScheduleTable::next() {

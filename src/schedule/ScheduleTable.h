@@ -30,7 +30,6 @@ class ScheduleTable : public QObject {
     const QString& name() const { return name_; }
     QString filePath() const;
 
-    void first();
     void next();
     bool eof() const;
     bool locate(int hour, int minute, int second);

@@ -29,7 +29,7 @@ TEST_F(ScheduleTableTest, OpensInTimeOrderWithTheFirstRowCurrent) {
     EXPECT_EQ(table.recNo(), 1);
     EXPECT_FALSE(table.eof());
     QStringList events;
-    for (table.first(); !table.eof(); table.next()) {
+    for (table.setRecNo(1); !table.eof(); table.next()) {
         events << currentEvent();
     }
     EXPECT_EQ(events, (QStringList{"预备", "早上", "早读", "下午"}));
@@ -44,7 +44,7 @@ TEST_F(ScheduleTableTest, NextAtTheLastRowSetsEofAndKeepsTheLastRow) {
     EXPECT_TRUE(table.eof());
     EXPECT_EQ(table.recNo(), 2);
     EXPECT_EQ(currentEvent(), "b");
-    table.first();
+    table.setRecNo(1);
     EXPECT_FALSE(table.eof());
     EXPECT_EQ(currentEvent(), "a");
 }
@@ -160,7 +160,6 @@ TEST_F(ScheduleTableTest, ClearAllEmptiesTheClosedTableAndItOpensAgain) {
 
 TEST_F(ScheduleTableTest, OperationsOnAClosedTableFail) {
     EXPECT_FALSE(table.isOpen());
-    EXPECT_THROW(table.first(), AppError);
     EXPECT_THROW(table.next(), AppError);
     EXPECT_THROW(table.eof(), AppError);
     EXPECT_THROW(table.recNo(), AppError);
