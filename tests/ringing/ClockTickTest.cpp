@@ -6,11 +6,13 @@
 #include "core/SecondTimer.h"
 #include "ringing/ClockTick.h"
 #include "ringing/NextEventHint.h"
+#include "ringing/RingFixture.h"
 #include "ringing/SchedulerFixture.h"
 
 namespace {
 
-struct ClockTickTest : SchedulerFixture {
+// The bell's clock timer, without a window.
+struct ClockTickTest : RingFixture {
     // The first four ticks of a start at `when`; returns the status line after each.
     QStringList startUp(const QDateTime& when) {
         clock.set(when);
@@ -18,9 +20,21 @@ struct ClockTickTest : SchedulerFixture {
         QStringList status;
         for (int i = 0; i < 4; ++i) {
             clockTick(when.addSecs(i + 1));
-            status << form->lbl2->text();
+            status << theBell->state().status();
         }
         return status;
+    }
+};
+
+// What the window shows of it (the line under the clock, the tray's tip) and what it wires to
+// it (the box, the timed shutdown).
+struct ClockTickWindowTest : SchedulerFixture {
+    void startUp(const QDateTime& when) {
+        clock.set(when);
+        start();
+        for (int i = 0; i < 4; ++i) {
+            clockTick(when.addSecs(i + 1));
+        }
     }
 };
 
@@ -44,19 +58,19 @@ TEST_F(ClockTickTest, WorkingDayStartWaitsThenPlaysTheTuneAndSwitchesRingingOn) 
     EXPECT_EQ(status[3], "播放状态：正在播放<<<启动音乐>>>");
     EXPECT_EQ(backend->opened, QStringList{folder.file("sys.mp3")});
     EXPECT_TRUE(backend->playing());
-    EXPECT_TRUE(form->chk1->isChecked());
-    EXPECT_TRUE(form->tmr1->isEnabled());
-    EXPECT_FALSE(form->rg1->isEnabled());
-    EXPECT_EQ(form->bell().state().startupCount(), 11);
+    EXPECT_TRUE(theBell->state().ringing());
+    EXPECT_TRUE(theBell->tmr1->isEnabled());
+    EXPECT_EQ(theBell->state().startupCount(), 11);
     EXPECT_EQ(log.of("startup-tune"), QStringList{folder.file("sys.mp3")});
     EXPECT_EQ(setting("Auto_Play"), 1);
 
     // Later ticks show the tune's progress, then idle once it has ended.
     clockTick(at(2, 7, 0, 5));
-    EXPECT_EQ(form->lbl2->text(), "播放状态：正在播放<<<启动音乐>>>");  // no notification yet
+    EXPECT_EQ(theBell->state().status(),
+              "播放状态：正在播放<<<启动音乐>>>");  // no notification yet
     clockTick(at(2, 7, 0, 6));
     clockTick(at(2, 7, 0, 7));
-    EXPECT_EQ(form->lbl2->text(), "播放状态：空闲");
+    EXPECT_EQ(theBell->state().status(), "播放状态：空闲");
 }
 
 TEST_F(ClockTickTest, WeekendStartPlaysTheTuneButLeavesRingingOff) {
@@ -64,9 +78,9 @@ TEST_F(ClockTickTest, WeekendStartPlaysTheTuneButLeavesRingingOff) {
     writeConfig("[set]\nauto_play=1\n");
     startUp(at(5, 7, 0, 0));  // a Saturday
     EXPECT_TRUE(backend->playing());
-    EXPECT_FALSE(form->chk1->isChecked());
+    EXPECT_FALSE(theBell->state().ringing());
     // The whole text is the hint (the line shows it shortened, with the rest as tool tip).
-    EXPECT_EQ(form->bell().state().hint(),
+    EXPECT_EQ(theBell->state().hint(),
               "事件提示：今天是周末，如果要进行工作，请手动选择<自动播放>");
 }
 
@@ -75,8 +89,8 @@ TEST_F(ClockTickTest, AutoPlayOffLeavesRingingOffWithoutAMessage) {
     writeConfig("[Set]\nAuto_Play=2\n");
     startUp(at(0, 7, 0, 0));
     EXPECT_TRUE(backend->playing());
-    EXPECT_FALSE(form->chk1->isChecked());
-    EXPECT_NE(form->lbl9->text(), "事件提示：今天是周末，如果要进行工作，请手动选择<自动播放>");
+    EXPECT_FALSE(theBell->state().ringing());
+    EXPECT_NE(hint(), "事件提示：今天是周末，如果要进行工作，请手动选择<自动播放>");
 }
 
 TEST_F(ClockTickTest, AMissingTuneIsShownButTheBellsStillRing) {
@@ -84,8 +98,8 @@ TEST_F(ClockTickTest, AMissingTuneIsShownButTheBellsStillRing) {
     fill("temp.dat", {makeRow(7, 0, 8, "上课", bell)});
     writeConfig("[Set]\nAuto_Play=1\n");
     startUp(at(0, 7, 0, 0));
-    EXPECT_EQ(form->lbl9->text(), "事件提示：文件不存在，请重新安装程序！");
-    EXPECT_TRUE(form->chk1->isChecked());
+    EXPECT_EQ(hint(), "事件提示：文件不存在，请重新安装程序！");
+    EXPECT_TRUE(theBell->state().ringing());
     EXPECT_EQ(log.of("missing-file"), QStringList{folder.file("sys.mp3")});
     for (int s = 5; s <= 9; ++s) {
         tick(at(0, 7, 0, s));
@@ -105,12 +119,12 @@ TEST_F(ClockTickTest, ATuneThePlayerCannotOpenIsReportedOnceAndRetried) {
         clockTick(at(0, 7, 0, i));
     }
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(form->bell().state().startupCount(), 12);
-    EXPECT_TRUE(form->chk1->isChecked());  // ringing does not wait for the tune
+    EXPECT_EQ(theBell->state().startupCount(), 12);
+    EXPECT_TRUE(theBell->state().ringing());  // ringing does not wait for the tune
     backend->broken.clear();
     clockTick(at(0, 7, 0, 7));
     EXPECT_TRUE(backend->playing());
-    EXPECT_EQ(form->bell().state().startupCount(), 11);
+    EXPECT_EQ(theBell->state().startupCount(), 11);
 }
 
 // Whether the bells ring is never left unsaid: a start-up says why ringing is on or off, and
@@ -125,7 +139,7 @@ struct RingingStateCase {
     QStringList skipped;
 };
 
-struct RingingStateTest : ClockTickTest, ::testing::WithParamInterface<RingingStateCase> {};
+struct RingingStateTest : ClockTickWindowTest, ::testing::WithParamInterface<RingingStateCase> {};
 
 TEST_P(RingingStateTest, StartUpSaysWhyAndSkippedBellsAreLogged) {
     const RingingStateCase& c = GetParam();
@@ -181,11 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
             "Holiday", 0, "[Set]\nAuto_Play=1\n", true, {"off start-up 今天放假（元旦）"}, {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(ClockTickTest, ABoxSwitchIsLoggedOnceAndTheNoticeFollowsIt) {
+TEST_F(ClockTickWindowTest, ABoxSwitchIsLoggedOnceAndTheNoticeFollowsIt) {
     sound("sys.mp3");
     writeConfig("[Set]\nAuto_Play=0\n");
     startUp(at(0, 7, 0, 0));
-    form->chk1->setChecked(true);  // the box's handler, then the lock ticking it once more
+    form->chk1->setChecked(true);  // the box's handler, once
     EXPECT_FALSE(form->lbl10->text().contains("铃声不会响"));
     EXPECT_EQ(tray->toolTip, "Tollvane");
     form->chk1->setChecked(false);
@@ -196,13 +210,13 @@ TEST_F(ClockTickTest, ABoxSwitchIsLoggedOnceAndTheNoticeFollowsIt) {
 TEST_F(ClockTickTest, PreRingCountdownCountsTenToOneWhicheverTimerTicksFirst) {
     const QString bell = sound("Music/bell.mp3");
     fill("temp.dat", {makeRow(8, 0, 0, "上课", bell), makeRow(8, 1, 0, "下课", bell)});
-    TForm1& f = startRinging(at(0, 7, 59, 40));
-    f.bell().state().endStartup();
+    Bell& f = startRinging(at(0, 7, 59, 40));
+    f.state().endStartup();
     QStringList shown;
     for (int s = 50; s < 60; ++s) {  // ring tick first
         tick(at(0, 7, 59, s));
         clockTick(at(0, 7, 59, s));
-        shown << f.lbl9->text();
+        shown << hint();
     }
     EXPECT_EQ(shown.front(), "事件提示：10 秒钟后播放<<<上课>>>音乐");
     EXPECT_EQ(shown.back(), "事件提示：1 秒钟后播放<<<上课>>>音乐");
@@ -211,7 +225,7 @@ TEST_F(ClockTickTest, PreRingCountdownCountsTenToOneWhicheverTimerTicksFirst) {
     for (int s = 50; s < 60; ++s) {  // clock tick first
         clockTick(at(0, 8, 0, s));
         tick(at(0, 8, 0, s));
-        second << f.lbl9->text();
+        second << hint();
     }
     EXPECT_EQ(second.front(), "事件提示：10 秒钟后播放<<<下课>>>音乐");
     EXPECT_EQ(second.back(), "事件提示：1 秒钟后播放<<<下课>>>音乐");
@@ -219,27 +233,27 @@ TEST_F(ClockTickTest, PreRingCountdownCountsTenToOneWhicheverTimerTicksFirst) {
 
 TEST_F(ClockTickTest, CountdownStopsAtZeroWhenTheRingIsLateAndEndsWhenSwitchedOff) {
     fill("temp.dat", {makeRow(8, 0, 0, "上课", sound("Music/bell.mp3"))});
-    TForm1& f = startRinging(at(0, 7, 59, 50));
+    Bell& f = startRinging(at(0, 7, 59, 50));
     tick(at(0, 7, 59, 50));
-    ASSERT_TRUE(f.bell().state().EventNear());
+    ASSERT_TRUE(f.state().EventNear());
     // The ring timer is held up; the clock ticks on past the event's second.
     for (int s = 51; s < 70; ++s) {
         clockTick(at(0, 7, 59, 0).addSecs(s));
-        EXPECT_GE(f.bell().state().countdown(), 0);
+        EXPECT_GE(f.state().countdown(), 0);
     }
-    EXPECT_EQ(f.lbl9->text(), "事件提示：0 秒钟后播放<<<上课>>>音乐");
-    f.chk1->setChecked(false);
-    EXPECT_FALSE(f.bell().state().EventNear());
+    EXPECT_EQ(hint(), "事件提示：0 秒钟后播放<<<上课>>>音乐");
+    f.switchRinging(false, "box");
+    EXPECT_FALSE(f.state().EventNear());
     // The countdown's text does not stay behind: the line names the event again.
-    EXPECT_EQ(f.lbl9->text(), NextEventHint::rowText(8, 0, 0, "上课"));
+    EXPECT_EQ(hint(), NextEventHint::rowText(8, 0, 0, "上课"));
 }
 
 TEST_F(ClockTickTest, DailyRefreshAtNoonReopensTheTableOnce) {
     fill("temp.dat", {makeRow(13, 0, 0, "下午", sound("Music/bell.mp3"))});
     clock.set(at(0, 12, 12, 0));
-    TForm1& f = start();
+    Bell& f = start();
     const auto opens = log.of("table-open").size();
-    f.bell().state().setMessage("overwritten");
+    f.state().setMessage("overwritten");
     for (int s = 1; s <= 20; ++s) {
         clockTick(at(0, 12, 12, s));
         if (s == 12) {
@@ -247,10 +261,10 @@ TEST_F(ClockTickTest, DailyRefreshAtNoonReopensTheTableOnce) {
         }
     }
     EXPECT_EQ(log.of("table-open").size(), opens + 1);
-    EXPECT_EQ(f.lbl9->text(), NextEventHint::rowText(13, 0, 0, "下午"));
+    EXPECT_EQ(hint(), NextEventHint::rowText(13, 0, 0, "下午"));
 }
 
-TEST_F(ClockTickTest, DailyStepsLostInAClockGapAreLoggedAsMissed) {
+TEST_F(ClockTickWindowTest, DailyStepsLostInAClockGapAreLoggedAsMissed) {
     writeConfig("[Set]\nAutoClose=1\n[CloseTime]\nHour=17\nMinute=30\nSecond=0\n");
     clock.set(at(0, 12, 0, 0));
     start();
@@ -274,8 +288,8 @@ TEST_F(ClockTickTest, ProgressShowsTheFileAndTimeLeft) {
     backend->lengths[bell] = 65432;
     run(at(0, 7, 59, 55), at(0, 8, 0, 0));
     clockTick(at(0, 8, 0, 1));
-    EXPECT_EQ(form->lbl3->text(), "正在播放");
-    EXPECT_EQ(form->lbl2->text(), "播放状态：正在播放<<<上课 铃.mp3>>>(1:04)");
+    EXPECT_EQ(theBell->state().modeText(), "正在播放");
+    EXPECT_EQ(theBell->state().status(), "播放状态：正在播放<<<上课 铃.mp3>>>(1:04)");
 }
 
 }  // namespace

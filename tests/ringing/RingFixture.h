@@ -53,6 +53,10 @@ struct RingFixture : ::testing::Test {
         ScheduleDb(dataFile(table)).replaceAll(rows);
     }
     void writeConfig(const QByteArray& text) const { folder.write("config.ini", text); }
+    int setting(const char* key, int fallback = -99) const {
+        return IniFile(folder.file("config.ini"))
+            .readInteger("Set", QString::fromLatin1(key), fallback);
+    }
     // A sound file in the program folder (relative name).
     QString sound(const QString& name) const {
         const QString path = QDir(folder.path()).filePath(name);
