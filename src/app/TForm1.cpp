@@ -151,8 +151,8 @@ void TForm1::connectHandlers() {
     on(btn1, &QToolButton::clicked, [editor] { editor->btn1Click(); });
     on(btn11, &QToolButton::clicked, [editor] { editor->btn11Click(); });
     own(btn12, &QPushButton::clicked, &TForm1::btn12Click);
-    on(rltrckbr1, &TRealTrackbar::changed, [this] { volume_->rltrckbr1Change(); });
-    on(chk3, &QCheckBox::toggled, [this] { volume_->chk3Click(); });
+    on(rltrckbr1, &TRealTrackbar::changed, [this](int level) { volume_->rltrckbr1Change(level); });
+    on(chk3, &QCheckBox::toggled, [this](bool muted) { volume_->chk3Click(muted); });
     TrayIcon* tray = program_.tray.get();
     own(tray, &TrayIcon::showWindowChosen, &TForm1::N1Click);
     own(tray, &TrayIcon::exitChosen, &TForm1::N2Click);

@@ -100,7 +100,9 @@ QString RecorderControl::targetFile() const {
 
 QString RecorderControl::format() const {
     return QStringLiteral("%1ch %2bit %3Hz")
-        .arg(w_.cbb1->currentText(), w_.cbb2->currentText(), w_.cbb3->currentText());
+        .arg(w_.cbb1->currentData().toInt())
+        .arg(w_.cbb2->currentData().toInt())
+        .arg(w_.cbb3->currentData().toInt());
 }
 
 void RecorderControl::idle() {
@@ -170,9 +172,9 @@ void RecorderControl::btn1Click() {
     // The sound goes to a file beside the target; the target changes only when it is kept.
     const QString part = partFile(file);
     try {
-        CreateWav(static_cast<std::uint16_t>(w_.cbb1->currentText().toInt()),
-                  static_cast<std::uint16_t>(w_.cbb2->currentText().toInt()),
-                  w_.cbb3->currentText().toInt(), part);
+        CreateWav(static_cast<std::uint16_t>(w_.cbb1->currentData().toInt()),
+                  static_cast<std::uint16_t>(w_.cbb2->currentData().toInt()),
+                  w_.cbb3->currentData().toInt(), part);
         ending_ = true;  // opening the file ends whatever the player held
         mp1_.OpenRecording(part);
         mp1_.StartRecording();

@@ -28,16 +28,19 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
         grid->addWidget(field, r, 1);
         grid->addWidget(note, r, 2);
     };
-    const auto choice = [this](const QStringList& items, const QString& current) {
+    // Each item holds its number, which the recording reads; its text only shows it.
+    const auto choice = [this](std::initializer_list<int> values, int current) {
         auto* box = new QComboBox(this);  // only its items can be chosen
-        box->addItems(items);
-        box->setCurrentText(current);
+        for (const int value : values) {
+            box->addItem(QString::number(value), value);
+        }
+        box->setCurrentIndex(box->findData(current));
         return box;
     };
     edt1 = new QLineEdit(QStringLiteral("Temp"), this);
-    cbb1 = choice({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("2"));
-    cbb2 = choice({QStringLiteral("8"), QStringLiteral("16")}, QStringLiteral("16"));
-    cbb3 = choice({QStringLiteral("11025"), QStringLiteral("44100")}, QStringLiteral("44100"));
+    cbb1 = choice({1, 2}, 2);
+    cbb2 = choice({8, 16}, 16);
+    cbb3 = choice({11025, 44100}, 44100);
     row(0, lbl1, QStringLiteral("文件名："), edt1, lbl8,
         QStringLiteral("（保存在<Music>文件夹下面。格式为WAV）"));
     row(1, lbl2, QStringLiteral("声道："), cbb1, lbl5,

@@ -9,7 +9,7 @@
 
 VolumeControl::VolumeControl(MasterVolume& mixer, TRealTrackbar& slider, QCheckBox& chk3,
                              EventLog& log)
-    : mixer_(mixer), slider_(slider), chk3_(chk3), log_(log) {
+    : mixer_(mixer), slider_(slider), chk3_(chk3), log_(log), level_(slider.Value()) {
     QObject::connect(&mixer_, &MasterVolume::changedElsewhere, &slider_, [this] { follow(); });
 }
 
@@ -40,13 +40,15 @@ void VolumeControl::follow() {
     }
     following_ = true;
     const int level = mixer_.level();
-    const bool moved = level >= 0 && level != slider_.Value();
+    const bool moved = level >= 0 && level != level_;
     if (moved) {
+        level_ = level;
         slider_.setValue(level);
     }
     const bool muted = mixer_.hasSwitch() && mixer_.muted();
-    const bool switched = mixer_.hasSwitch() && muted != chk3_.isChecked();
+    const bool switched = mixer_.hasSwitch() && muted != muted_;
     if (switched) {
+        muted_ = muted;
         const QSignalBlocker quiet(chk3_);
         chk3_.setChecked(muted);
     }
@@ -57,22 +59,24 @@ void VolumeControl::follow() {
     }
 }
 
-void VolumeControl::rltrckbr1Change() {
+void VolumeControl::rltrckbr1Change(int level) {
     if (!ready_ || following_ || !mixerThere()) {
         return;
     }
-    mixer_.setLevel(slider_.Value());
+    level_ = level;
+    mixer_.setLevel(level);
     if (mixer_.hasSwitch() && mixer_.muted()) {
         mixer_.setMuted(false);  // the sound comes back at the new level; the box stays
     }
-    log_.write(QStringLiteral("volume"), QString::number(slider_.Value()));
+    log_.write(QStringLiteral("volume"), QString::number(level));
 }
 
-void VolumeControl::chk3Click() {
+void VolumeControl::chk3Click(bool muted) {
     if (!ready_ || following_ || !mixerThere()) {
         return;
     }
-    if (chk3_.isChecked()) {
+    muted_ = muted;
+    if (muted) {
         // A mixer without a mute switch is silenced by its volume; the slider keeps the level
         // to come back to.
         if (mixer_.hasSwitch()) {
@@ -86,6 +90,6 @@ void VolumeControl::chk3Click() {
     if (mixer_.hasSwitch()) {
         mixer_.setMuted(false);
     }
-    mixer_.setLevel(slider_.Value());
+    mixer_.setLevel(level_);
     log_.write(QStringLiteral("mute"), QStringLiteral("off"));
 }

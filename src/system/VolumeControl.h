@@ -15,8 +15,10 @@ class VolumeControl {
 
     // Reads the mixer into the controls; from then on the handlers act.
     void startup();
-    void rltrckbr1Change();
-    void chk3Click();
+    // The slider moved to `level` (percent).
+    void rltrckbr1Change(int level);
+    // "静音" ticked or unticked.
+    void chk3Click(bool muted);
     // The mixer changed elsewhere: the controls follow.
     void follow();
 
@@ -31,4 +33,6 @@ class VolumeControl {
     bool following_ = false;
     bool missingLogged_ = false;
     bool present_ = false;
+    int level_;           // the level the slider shows, and the mute comes back to
+    bool muted_ = false;  // what the box shows
 };

@@ -14,7 +14,7 @@ TRealTrackbar::TRealTrackbar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
     thumb_ = new TRealTrackButton(this);
     thumb_->setMinPos(1);
-    connect(thumb_, &TRealTrackButton::changed, this, &TRealTrackbar::changed);
+    connect(thumb_, &TRealTrackButton::changed, this, [this] { emit changed(Value()); });
 }
 
 void TRealTrackbar::setVertical(bool v) {
@@ -82,7 +82,7 @@ void TRealTrackbar::moveTo(int v) {
     thumb_->setValue(v);
     disconnect(watch);
     if (!reported && Value() != before) {
-        emit changed();
+        emit changed(Value());
     }
 }
 

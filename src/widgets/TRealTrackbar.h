@@ -33,8 +33,8 @@ class TRealTrackbar : public QWidget {
     void moveTo(int v);
 
   signals:
-    // OnChange: the thumb reported a change; Value() already holds the new value.
-    void changed();
+    // OnChange: the thumb reported a change, to `value` (which Value() already holds).
+    void changed(int value);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
