@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "ProgramFiles.h"
 #include "TempDir.h"
 #include "app/TForm1.h"
 #include "core/SecondTimer.h"
@@ -23,8 +24,7 @@
 
 // A program folder in a temporary directory with the five tables, and a main window over it
 // driven by a fake clock and fake dialogs.
-struct FormFixture : ::testing::Test {
-    TempDir folder;
+struct FormFixture : ::testing::Test, ProgramFiles {
     FakeClock clock;
     FakeDialogs dialogs;
     LogRecorder log{clock};
@@ -43,22 +43,6 @@ struct FormFixture : ::testing::Test {
     // The school's bundle a `[Sync] Source=` names, when a test follows one.
     std::function<std::unique_ptr<BundleSource>(const QString&, Background&)> bundleSource;
 
-    FormFixture() {
-        QDir(folder.path()).mkdir("Data");
-        QDir(folder.path()).mkdir(QStringLiteral("随机音乐"));
-        for (const QString& name : schedule::kTableNames) {
-            ScheduleDb::create(dataFile(name));
-        }
-    }
-    QString dataFile(const QString& name) const { return folder.file("Data/" + name); }
-    void fill(const QString& table, const std::vector<ScheduleRow>& rows) const {
-        ScheduleDb(dataFile(table)).replaceAll(rows);
-    }
-    void writeConfig(const QByteArray& text) const { folder.write("config.ini", text); }
-    int setting(const char* key, int fallback = -99) const {
-        return IniFile(folder.file("config.ini"))
-            .readInteger("Set", QString::fromLatin1(key), fallback);
-    }
     TForm1& start() {
         std::unique_ptr<PlayerBackend> player;
         if (realPlayer) {
@@ -92,18 +76,6 @@ struct FormFixture : ::testing::Test {
         clockRunning = form->tmr2->isEnabled();
         form->tmr2->setEnabled(false);
         return *form;
-    }
-    // A sound file in the program folder (relative name) or anywhere (absolute).
-    QString sound(const QString& name) const {
-        const QString path = QDir(folder.path()).filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        folder.write(QDir(folder.path()).relativeFilePath(path), "sound");
-        return path;
-    }
-    void tunes(int count) const {
-        for (int i = 0; i < count; ++i) {
-            sound(QStringLiteral("随机音乐/tune%1.mp3").arg(i));
-        }
     }
     QString openTable() const {
         return form->dbsmtbl1.isOpen() ? form->dbsmtbl1.name() : QString();

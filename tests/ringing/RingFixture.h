@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "ProgramFiles.h"
 #include "TempDir.h"
 #include "calendar/SchoolCalendar.h"
 #include "core/HandlerGuard.h"
@@ -25,8 +26,7 @@
 // tables, a fake clock, player and dialogs. Tests call the timers' handlers themselves, second
 // by second at the fake clock's times; errors go through a guard to the fake dialogs, as they
 // would go to the error box.
-struct RingFixture : ::testing::Test {
-    TempDir folder;
+struct RingFixture : ::testing::Test, ProgramFiles {
     FakeClock clock;
     FakeDialogs dialogs;
     LogRecorder log{clock};
@@ -37,37 +37,9 @@ struct RingFixture : ::testing::Test {
     bool realPlayer = false;  // the GStreamer back end instead of the fake one
     std::unique_ptr<Bell> theBell;
 
-    RingFixture() {
-        QDir(folder.path()).mkdir("Data");
-        QDir(folder.path()).mkdir(QStringLiteral("随机音乐"));
-        for (const QString& name : schedule::kTableNames) {
-            ScheduleDb::create(dataFile(name));
-        }
-    }
     static QDateTime at(int day, int h, int m, int s) {
         // Day 0 is Monday 7 December 2026, in UTC as the window tests have it.
         return QDateTime(QDate(2026, 12, 7).addDays(day), QTime(h, m, s), Qt::UTC);
-    }
-    QString dataFile(const QString& name) const { return folder.file("Data/" + name); }
-    void fill(const QString& table, const std::vector<ScheduleRow>& rows) const {
-        ScheduleDb(dataFile(table)).replaceAll(rows);
-    }
-    void writeConfig(const QByteArray& text) const { folder.write("config.ini", text); }
-    int setting(const char* key, int fallback = -99) const {
-        return IniFile(folder.file("config.ini"))
-            .readInteger("Set", QString::fromLatin1(key), fallback);
-    }
-    // A sound file in the program folder (relative name).
-    QString sound(const QString& name) const {
-        const QString path = QDir(folder.path()).filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        folder.write(name, "sound");
-        return path;
-    }
-    void tunes(int count) const {
-        for (int i = 0; i < count; ++i) {
-            sound(QStringLiteral("随机音乐/tune%1.mp3").arg(i));
-        }
     }
 
     // A new bell over the program folder, its stored table opened as the program's start does.
