@@ -38,8 +38,8 @@ void TForm1::btn3Click() {
 }
 
 void TForm1::btn6Click() {
-    // The highlighted row, as its bell would play it.
-    if (dbsmtbl1.isOpen() && dbsmtbl1.recNo() > 0) {
+    // The highlighted row, as its bell would play it (a closed table is said in the box).
+    if (dbsmtbl1.recNo() > 0) {
         program_.bell->testPlay(dbsmtbl1.current());
     }
 }
