@@ -1,7 +1,5 @@
 #include "ringing/SkippedBells.h"
 
-#include <algorithm>
-
 #include "calendar/SchoolCalendar.h"
 #include "core/EventLog.h"
 #include "core/TimeOfDay.h"
@@ -17,14 +15,9 @@ void SkippedBells::second(const QDateTime& second) {
     if (!table_.isOpen() || calendar_.holidayOn(second.date()) != nullptr) {
         return;
     }
-    // The rows are in time order: the row of this second, if any, found without moving the
-    // highlighted row, which someone may be editing.
-    const std::vector<ScheduleRow>& rows = table_.rows();
-    const int t = tod::seconds(second.time());
-    const auto row = std::lower_bound(
-        rows.begin(), rows.end(), t, [](const ScheduleRow& r, int v) { return r.timeOfDay() < v; });
-    if (row == rows.end() || row->timeOfDay() != t ||
-        !row->ringsOn(calendar_.ringDay(second.date()))) {
+    // Found in the rows, without moving the highlighted row, which someone may be editing.
+    const ScheduleRow* row = rows::at(table_.rows(), tod::seconds(second.time()));
+    if (row == nullptr || !row->ringsOn(calendar_.ringDay(second.date()))) {
         return;
     }
     log_.write(QStringLiteral("skipped"),
