@@ -215,6 +215,20 @@ QString IniFile::readString(const QString& section, const QString& key,
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeValue(section, key, QByteArray::number(value));
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& text) {
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char(' ');  // one line per key, whatever the text held
+        }
+    }
+    writeValue(section, key, line.toUtf8());
+}
+
+void IniFile::writeValue(const QString& section, const QString& key, const QByteArray& number) {
     QByteArray data;
     {
         QFile file(path_);
@@ -224,7 +238,6 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
     }
     Document doc = parse(data);
     std::vector<Line>& lines = doc.lines;
-    const QByteArray number = QByteArray::number(value);
     const Found found = find(lines, section, key);
 
     if (found.key) {

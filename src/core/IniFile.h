@@ -29,8 +29,11 @@ class IniFile {
     // it, so a power cut never leaves a half-written file. Throws AppError
     // "Unable to write to <full path>" when the system refuses.
     void writeInteger(const QString& section, const QString& key, int value);
+    // Stores a text as one line (UTF-8; control characters become blanks), as writeInteger does.
+    void writeString(const QString& section, const QString& key, const QString& text);
 
   private:
+    void writeValue(const QString& section, const QString& key, const QByteArray& value);
     // The value of the key as written, without surrounding quotes; null when it is missing.
     std::optional<QByteArray> value(const QString& section, const QString& key) const;
 
