@@ -24,6 +24,12 @@ add_custom_command(
 add_custom_target(package_stage ALL DEPENDS ${TOLLVANE_STAGE}/template/Data/temp.dat)
 
 install(TARGETS tollvane tollvane-table RUNTIME DESTINATION bin)
+# The wake-alarm helper runs as root through pkexec; the polkit action lets the person at the PC
+# (an active local session) run it without a password, and names its path.
+# (The package's prefix is /usr, so this is TOLLVANE_WAKEALARM_HELPER.)
+install(TARGETS tollvane-wakealarm RUNTIME DESTINATION lib/tollvane)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.tollvane.wakealarm.policy
+    DESTINATION share/polkit-1/actions)
 install(DIRECTORY ${TOLLVANE_STAGE}/template/ DESTINATION share/tollvane)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/sys.mp3 ${CMAKE_SOURCE_DIR}/assets/tollvane.svg
     DESTINATION share/tollvane)
@@ -66,6 +72,6 @@ gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, 
 gstreamer1.0-plugins-ugly, gstreamer1.0-libav, \
 gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, gstreamer1.0-alsa, \
 fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei, fonts-dseg, \
-libfluidsynth3, timgm6mb-soundfont | sf2-soundfont-gm")
+libfluidsynth3, timgm6mb-soundfont | sf2-soundfont-gm, pkexec")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
