@@ -13,10 +13,12 @@
 #include "app/RadioGroup.h"
 #include "app/TForm1.h"
 #include "app/TrayIcon.h"
+#include "core/Clock.h"
 #include "ringing/Bell.h"
 #include "scheduleui/ScheduleGrid.h"
 #include "sync/BundleFollower.h"
 #include "system/ShutdownControl.h"
+#include "system/WakeUp.h"
 #include "widgets/ClampingSpinBox.h"
 
 BellView::BellView(TForm1& form, Program& program) : form_(form), program_(program) {
@@ -34,6 +36,10 @@ BellView::BellView(TForm1& form, Program& program) : form_(form), program_(progr
     // Bells that will not ring are said where they are seen: under the clock and at the tray.
     QObject::connect(&state, &BellState::ringingChanged, &form_, [this] { showShutdownTime(); });
     QObject::connect(&state, &BellState::startupEnded, &form_, [this] { showShutdownTime(); });
+    // The wake-up the shutdown sets changes with the day and the table.
+    QObject::connect(&state, &BellState::dateTextChanged, &form_, [this] { showShutdownTime(); });
+    QObject::connect(program_.bell.get(), &Bell::tableOpened, &form_,
+                     [this] { showShutdownTime(); });
     QObject::connect(&state, &BellState::lookingAt, &form_,
                      [this](qint64 rowId) { highlightRow(rowId); });
     QObject::connect(program_.bell.get(), &Bell::selectionChanged, &form_,
@@ -117,8 +123,10 @@ void BellView::applyRingingLock(bool locked) {
 
 void BellView::showShutdownTime() {
     const BellState& state = program_.bell->state();
+    const std::optional<QTime> at = program_.shutdown->scheduledTime();
     const CreditLine line =
-        CreditLine::of(!state.ringing() && state.startupOver(), program_.shutdown->scheduledTime());
+        CreditLine::of(!state.ringing() && state.startupOver(), at,
+                       at ? program_.wakeUp->nextText(program_.clock.now()) : QString());
     form_.lbl10->setText(line.text);
     form_.lbl10->setToolTip(line.toolTip);
     QPalette p = form_.lbl10->palette();

@@ -5,15 +5,21 @@
 #include "app/FileOpener.h"
 #include "app/HelpCommand.h"
 #include "app/TrayIcon.h"
+#include "core/Clock.h"
 #include "core/EventLog.h"
 #include "core/SettingsKeys.h"
 #include "media/TMediaPlayer.h"
 #include "ringing/Bell.h"
+#include "schedule/RunModeSelection.h"
+#include "schedule/ScheduleDb.h"
+#include "schedule/ScheduleTable.h"
 #include "sync/BundleFollower.h"
 #include "system/MasterVolume.h"
 #include "system/Power.h"
 #include "system/ShutdownControl.h"
 #include "system/StartWithSession.h"
+#include "system/WakeAlarm.h"
+#include "system/WakeUp.h"
 #include "system/XdgAutostart.h"
 
 namespace {
@@ -32,6 +38,7 @@ Program::Program(Services services)
       guard(dialogs, log),
       calendarBook(file(QStringLiteral("Data/calendar.dat"))),
       power(std::move(services.power)),
+      wakeAlarm(std::move(services.wakeAlarm)),
       tray(std::move(services.tray)),
       opener(std::move(services.opener)),
       autostart(std::move(services.autostart)),
@@ -46,6 +53,22 @@ Program::Program(Services services)
     shutdown = std::make_unique<ShutdownControl>(*power, settings, dialogs, log);
     bell->hooks.dailySecond = [this](const QDateTime& second) { shutdown->timedCheck(second); };
     bell->hooks.shutdownTime = [this] { return shutdown->scheduledTime(); };
+    // The next school day's tables: the working table for today's run mode, else the table of
+    // the run mode a calendar switch selects, read from its file.
+    wakeUp = std::make_unique<WakeUp>(
+        *wakeAlarm, settings, log, calendarBook.calendar(),
+        [this](int runMode) {
+            if (runMode == bell->runMode()) {
+                return bell->table().rows();
+            }
+            return ScheduleDb(file(QStringLiteral("Data/") +
+                                   RunModeSelection::tableName(runMode, bell->weather())))
+                .rows();
+        },
+        [this] { return bell->runMode(); });
+    shutdown->beforePowerOff = [this](std::function<void()> powerOff) {
+        wakeUp->prepare(clock.now(), std::move(powerOff));
+    };
     help = std::make_unique<HelpCommand>(*opener, dialogs, log, folder);
     startWithSession =
         std::make_unique<StartWithSession>(*autostart, settings, dialogs, log, services.executable,

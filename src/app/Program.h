@@ -9,6 +9,7 @@
 #include "core/HandlerGuard.h"
 #include "core/IniFile.h"
 #include "sync/BundleSource.h"
+#include "system/WakeAlarm.h"
 
 class Background;
 class Bell;
@@ -24,6 +25,8 @@ class Power;
 class ShutdownControl;
 class StartWithSession;
 class TrayIcon;
+
+class WakeUp;
 class XdgAutostart;
 
 // What the program is given: the real back ends by the program entry, fakes by a test.
@@ -46,6 +49,7 @@ struct Services {
     std::function<std::unique_ptr<BundleSource>(const QString& source, Background& background)>
         bundleSource;
     std::unique_ptr<Background> background;  // the follower's file work, off the window's thread
+    std::unique_ptr<WakeAlarm> wakeAlarm;    // the real-time clock's wake alarm
 };
 
 // The program's parts that are not windows, composed in one step from what it is given: the
@@ -76,6 +80,8 @@ class Program {
     std::unique_ptr<Bell> bell;
     std::unique_ptr<Power> power;
     std::unique_ptr<ShutdownControl> shutdown;
+    std::unique_ptr<WakeAlarm> wakeAlarm;
+    std::unique_ptr<WakeUp> wakeUp;  // sets the wake-up for the next school day before a shutdown
     std::unique_ptr<TrayIcon> tray;
     std::unique_ptr<FileOpener> opener;
     std::unique_ptr<HelpCommand> help;

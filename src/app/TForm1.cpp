@@ -32,6 +32,7 @@
 #include "system/StartWithSession.h"
 #include "system/TForm5.h"
 #include "system/VolumeControl.h"
+#include "system/WakeUp.h"
 #include "system/XdgAutostart.h"
 #include "widgets/TRealTrackbar.h"
 
@@ -82,7 +83,8 @@ void TForm1::createParts() {
     Form4->setWindowModality(Qt::ApplicationModal);
     recorder_ =
         std::make_unique<RecorderControl>(*Form4, *mp1, dialogs, log, guard, program_.folder);
-    Form5 = std::make_unique<TForm5>(program_.settings, guard, this);
+    Form5 =
+        std::make_unique<TForm5>(program_.settings, *program_.wakeUp, program_.clock, guard, this);
     Form5->setWindowModality(Qt::ApplicationModal);
     calendarWindow =
         std::make_unique<CalendarWindow>(program_.calendarBook, dialogs, log, guard, this);

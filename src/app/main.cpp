@@ -35,6 +35,7 @@
 #include "system/AlsaMasterVolume.h"
 #include "system/KernelClockSync.h"
 #include "system/Power.h"
+#include "system/WakeAlarm.h"
 #include "system/XdgAutostart.h"
 #include "widgets/TRealTrackbar.h"
 
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
                          std::make_unique<XdgAutostart>(XdgAutostart::fromEnvironment()),
                          std::make_unique<AlsaMasterVolume>(), ResumeState::defaultFile(),
                          std::make_unique<KernelClockSync>(), QApplication::applicationFilePath(),
-                         makeBundleSource, std::make_unique<PoolBackground>()});
+                         makeBundleSource, std::make_unique<PoolBackground>(),
+                         std::make_unique<SystemWakeAlarm>()});
     QObject::connect(&signalExit, &SignalExit::showRequested, &form,
                      [&form] { form.guard().run([&form] { form.N1Click(); }); });
     QObject::connect(&signalExit, &SignalExit::requested, &form, [&form] {

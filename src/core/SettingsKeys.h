@@ -26,4 +26,11 @@ inline const QString kSync = QStringLiteral("Sync");
 inline const QString kSyncSource = QStringLiteral("Source");
 inline const QString kSyncInterval = QStringLiteral("Interval");
 
+// The PC switches itself on before the next school day's first bell: on or off, minutes ahead,
+// and why the last attempt failed (empty after one that worked).
+inline const QString kWakeUp = QStringLiteral("WakeUp");
+inline const QString kWakeEnabled = QStringLiteral("Enabled");
+inline const QString kWakeLead = QStringLiteral("Lead");
+inline const QString kWakeFailed = QStringLiteral("Failed");
+
 }  // namespace settings

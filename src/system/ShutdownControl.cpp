@@ -20,13 +20,20 @@ void ShutdownControl::chk5Click(bool on) {
 
 void ShutdownControl::request() {
     // Written down as what happened, once it is known: sent and accepted, or refused and why.
-    power_.powerOff([this](const QString& refusal) {
-        if (refusal.isEmpty()) {
-            log_.write(QStringLiteral("shutdown-request"));
-        } else {
-            log_.write(QStringLiteral("shutdown-refused"), refusal);
-        }
-    });
+    auto powerOff = [this] {
+        power_.powerOff([this](const QString& refusal) {
+            if (refusal.isEmpty()) {
+                log_.write(QStringLiteral("shutdown-request"));
+            } else {
+                log_.write(QStringLiteral("shutdown-refused"), refusal);
+            }
+        });
+    };
+    if (beforePowerOff) {
+        beforePowerOff(powerOff);
+    } else {
+        powerOff();
+    }
 }
 
 void ShutdownControl::N5Click() {

@@ -40,6 +40,9 @@ class ShutdownControl {
     std::function<void(int secondsLeft)> warn;
     // Takes the countdown away (shut down, cancelled, or the switch or time changed).
     std::function<void()> endWarning;
+    // Runs before each power-off request (the PC's wake-up is set there); the request is made
+    // when it calls the function it is given. Without it the request is made at once.
+    std::function<void(std::function<void()> powerOff)> beforePowerOff;
 
   private:
     void request();

@@ -15,6 +15,7 @@
 #include "fakes/FakePlayerBackend.h"
 #include "fakes/FakePower.h"
 #include "fakes/FakeTray.h"
+#include "fakes/FakeWakeAlarm.h"
 #include "fakes/InlineBackground.h"
 #include "fakes/LogRecorder.h"
 #include "media/GstBackend.h"
@@ -31,6 +32,7 @@ struct FormFixture : ::testing::Test, ProgramFiles {
     std::unique_ptr<TForm1> form;
     FakePlayerBackend* backend = nullptr;
     FakePower* power = nullptr;
+    FakeWakeAlarm* wakeAlarm = nullptr;
     FakeTray* tray = nullptr;
     FakeOpener* opener = nullptr;
     bool trayAvailable = true;  // whether a tray host is there when the window is made
@@ -59,6 +61,8 @@ struct FormFixture : ::testing::Test, ProgramFiles {
         mixer = fakeMixer.get();
         mixer->there = mixerThere;
         mixer->percent = mixerLevel;
+        auto fakeAlarm = std::make_unique<FakeWakeAlarm>();
+        wakeAlarm = fakeAlarm.get();
         power = fakePower.get();
         tray = fakeTray.get();
         opener = fakeOpener.get();
@@ -69,7 +73,7 @@ struct FormFixture : ::testing::Test, ProgramFiles {
                      std::make_unique<XdgAutostart>(folder.file("xdg/autostart"),
                                                     folder.file("home/autostart")),
                      std::move(fakeMixer), QString(), std::move(clockSync), folder.file("tollvane"),
-                     bundleSource, std::make_unique<InlineBackground>()});
+                     bundleSource, std::make_unique<InlineBackground>(), std::move(fakeAlarm)});
         form->FormCreate();
         // Tests call the clock tick themselves, at the fake clock's times; the real timer would
         // add ticks of its own whenever a test lets the event loop run.

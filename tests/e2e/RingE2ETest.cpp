@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "calendar/CalendarBook.h"
 #include "core/IniFile.h"
 #include "e2e/ProgramRun.h"
 #include "media/TestMedia.h"
@@ -55,19 +56,29 @@ TEST(RingE2ETest, StartsItsTuneThenRingsEachRowAtItsSecondAndPlaysThePlaylistOn)
     EXPECT_LT(run.log.indexOf(" startup-tune "), run.log.indexOf(" ring "));
 }
 
-TEST(RingE2ETest, TimedShutdownIsRequestedExactlyOnce) {
+// On a Monday before a Tuesday holiday, the timed shutdown first asks for the wake-up on Wednesday
+// at the first bell less the lead, then for the power-off, once.
+TEST(RingE2ETest, TimedShutdownSetsTheWakeUpThenIsRequestedExactlyOnce) {
     ProgramRun run;
     IniFile ini(run.path("config.ini"));
     ini.writeInteger("Set", "AutoClose", 1);
     ini.writeInteger("CloseTime", "Hour", 17);
     ini.writeInteger("CloseTime", "Minute", 30);
     ini.writeInteger("CloseTime", "Second", 0);
+    ini.writeInteger("WakeUp", "Lead", 15);
     // A bell three seconds later marks that the program ran on past the shutdown second.
     ini.writeInteger("Set", "Auto_Play", 1);
     testmedia::writeWav(run.path("Music/bell.wav"), 300);
-    ScheduleDb(run.dataFile("temp.dat")).replaceAll({row(17, 30, 3, "晚自习", "Music/bell.wav")});
+    ScheduleDb(run.dataFile("temp.dat"))
+        .replaceAll(
+            {row(7, 50, 0, "早读", "Music/bell.wav"), row(17, 30, 3, "晚自习", "Music/bell.wav")});
+    CalendarEntry tuesday;
+    tuesday.from = tuesday.to = QDate(2026, 12, 8);
+    tuesday.note = QStringLiteral("运动会");
+    CalendarBook(run.dataFile("calendar.dat")).add(tuesday);
 
-    run.start("2026-12-07T17:29:55");
+    run.start("2026-12-07T17:29:55",
+              {"TOLLVANE_WAKE_COMMAND=echo >> '" + run.path("wake-requests") + "'"});
     EXPECT_FALSE(run.waitFor("shutdown-request").startsWith("<no"));
     EXPECT_TRUE(run.waitFor("ring").startsWith("17:30:03 ")) << run.log.toStdString();
     EXPECT_EQ(run.stop(), 0);
@@ -75,6 +86,13 @@ TEST(RingE2ETest, TimedShutdownIsRequestedExactlyOnce) {
     QFile requests(run.path("shutdown-requests"));
     ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
     EXPECT_EQ(requests.readAll(), "requested\n");
+
+    const QDateTime wednesday(QDate(2026, 12, 9), QTime(7, 35));
+    QFile wake(run.path("wake-requests"));
+    ASSERT_TRUE(wake.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wake.readAll(), QByteArray::number(wednesday.toSecsSinceEpoch()) + "\n");
+    EXPECT_EQ(run.all("wake-set"), QStringList{"2026-12-09 07:35:00 07:50:00 早读"});
+    EXPECT_LT(run.log.indexOf(" wake-set "), run.log.indexOf(" shutdown-request"));
 }
 
 TEST(RingE2ETest, AKillDuringABurstOfRingsLeavesEveryHistoryLineBeforeItWhole) {

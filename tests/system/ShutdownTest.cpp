@@ -4,9 +4,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include "EventWait.h"
-#include "ScopedEnv.h"
-#include "system/Power.h"
 
 #include "EventWait.h"
 #include "ScopedEnv.h"
@@ -14,6 +11,7 @@
 #include "system/Power.h"
 #include "system/ShutdownWarning.h"
 #include "system/TForm5.h"
+#include "system/WakeUp.h"
 
 namespace {
 
@@ -193,6 +191,99 @@ TEST_F(ShutdownTest, ShutdownTimeWindowStoresClampedValues) {
     w.se3->setValue(44);
     w.btn2->click();  // closes without saving
     EXPECT_EQ(ini.readInteger("CloseTime", "Second", -1), 5);
+}
+
+// Each shutdown first sets the wake-up for the next school day; whatever that meets, the PC goes
+// off, and the window says what stands in the way.
+TEST_F(ShutdownTest, EachShutdownFirstSetsTheWakeUpForTheNextSchoolDay) {
+    writeConfig("[Set]\nAutoClose=1\n[CloseTime]\nHour=17\nMinute=30\nSecond=0\n");
+    fill("temp.dat", {makeRow(7, 50, 0, "上课", "/music/bell.mp3", kMonToFri)});
+    CalendarEntry tuesday;
+    tuesday.from = tuesday.to = QDate(2026, 12, 8);
+    CalendarBook(dataFile("calendar.dat")).add(tuesday);
+    const QDateTime monday(QDate(2026, 12, 7), QTime(17, 29, 59));  // local, as the PC has it
+    clock.set(monday);
+    TForm1& f = start();
+    EXPECT_TRUE(tray->toolTip.contains("下次开机：12月9日 星期三 07:40"))
+        << tray->toolTip.toStdString();
+
+    clockTick(monday.addSecs(1));
+    const qint64 wednesday = QDateTime(QDate(2026, 12, 9), QTime(7, 40)).toSecsSinceEpoch();
+    EXPECT_EQ(wakeAlarm->asked, std::vector<qint64>{wednesday});
+    EXPECT_EQ(log.of("wake-set"), QStringList{"2026-12-09 07:40:00 07:50:00 上课"});
+    const auto kinds = [this] {
+        QStringList k;
+        for (const QString& line : log.lines) {
+            k << line.section(' ', 1, 1);
+        }
+        return k.filter(QRegularExpression("^(wake|shutdown)-"));
+    };
+    EXPECT_EQ(kinds(), (QStringList{"wake-set", "shutdown-request"}));
+
+    // A clock that cannot be set: said in the log and in the window, and the PC goes off.
+    wakeAlarm->failure = "pkexec 没有得到授权";
+    dialogs.answers = {true};
+    f.N5Click();
+    EXPECT_EQ(power->requests, 2);
+    EXPECT_EQ(log.of("wake-failed"), QStringList{"pkexec 没有得到授权"});
+    TForm5& w = *f.Form5;
+    w.show();
+    EXPECT_EQ(w.lblWake->text(), "下次开机：12月9日 星期三 07:40");
+    EXPECT_EQ(w.lblWakeProblem->text(), "这台电脑不能自动开机：pkexec 没有得到授权");
+    w.close();
+
+    // Nothing to ring within the horizon: an old alarm is cleared.
+    wakeAlarm->failure.clear();
+    fill("temp.dat", {});
+    f.bell().reselect();
+    dialogs.answers = {true};
+    f.N5Click();
+    EXPECT_EQ(wakeAlarm->asked.back(), 0);
+    EXPECT_EQ(log.of("wake-none"), QStringList{"31 天内没有要响的铃"});
+    w.show();
+    EXPECT_TRUE(w.lblWakeProblem->isHidden());  // the last attempt worked
+    EXPECT_EQ(w.lblWake->text(), "下次开机：31 天内没有要响的铃");
+
+    // Switched off in the window: the shutdown sets nothing.
+    w.chkWake->setChecked(false);
+    EXPECT_EQ(w.lblWake->text(), "下次开机：不自动开机");
+    w.btn1->click();
+    dialogs.answers = {true};
+    f.N5Click();
+    EXPECT_EQ(wakeAlarm->asked.size(), 3u);
+    EXPECT_EQ(power->requests, 4);
+}
+
+TEST_F(ShutdownTest, TheLeadIsStoredWithinItsRangeAndATableThatCannotBeReadIsAFailure) {
+    const struct {
+        const char* stored;
+        int lead;
+    } leads[] = {{"", 10}, {"Lead=0\n", 1}, {"Lead=500\n", 120}, {"Lead=25\n", 25}};
+    for (const auto& c : leads) {
+        SCOPED_TRACE(c.stored);
+        writeConfig(QByteArray("[WakeUp]\n") + c.stored);
+        start();
+        EXPECT_EQ(form->Form5->seLead->value(), c.lead);
+    }
+    form->Form5->seLead->setValue(45);
+    form->Form5->btn1->click();
+    EXPECT_EQ(IniFile(folder.file("config.ini")).readInteger("WakeUp", "Lead", -1), 45);
+
+    // Tomorrow switches to winter, whose table has gone.
+    CalendarEntry winter;
+    winter.kind = CalendarEntry::Kind::Switch;
+    winter.from = winter.to = QDate(2026, 12, 8);
+    winter.runMode = 2;
+    CalendarBook(dataFile("calendar.dat")).add(winter);
+    QFile::remove(dataFile("dongqing.dat"));
+    clock.set(QDateTime(QDate(2026, 12, 7), QTime(17, 0)));
+    TForm1& f = start();
+    dialogs.answers = {true};
+    f.N5Click();
+    EXPECT_TRUE(wakeAlarm->asked.empty());
+    ASSERT_EQ(log.of("wake-failed").size(), 1);
+    EXPECT_TRUE(log.of("wake-failed").front().contains("dongqing.dat"));
+    EXPECT_EQ(power->requests, 1);
 }
 
 // The shutdown command is waited for on the event loop; what it came to is the log line.
