@@ -20,7 +20,7 @@ QString SystemWakeAlarm::problem() const {
         return QStringLiteral("关机命令已由 TOLLVANE_SHUTDOWN_COMMAND 代替，不设定实时时钟");
     }
     if (!QFileInfo::exists(clockDir_ + QStringLiteral("/wakealarm"))) {
-        return QStringLiteral("这台电脑没有可以定时开机的实时时钟（%1）").arg(clockDir_);
+        return QStringLiteral("没有可以定时开机的实时时钟（%1）").arg(clockDir_);
     }
     if (QStandardPaths::findExecutable(QStringLiteral("pkexec")).isEmpty()) {
         return QStringLiteral("没有安装 pkexec");
@@ -38,7 +38,7 @@ QString SystemWakeAlarm::helperStatusText(int status) {
         case 2:
             return QStringLiteral("开机助手不接受这个时间");
         case 3:
-            return QStringLiteral("这台电脑没有可以定时开机的实时时钟");
+            return QStringLiteral("没有可以定时开机的实时时钟");
         case 4:
             return QStringLiteral("实时时钟的开机时间写不进去");
         case 5:

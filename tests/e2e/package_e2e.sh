@@ -18,6 +18,13 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 check "the package holds both binaries and the template" \
     '[ -x "$root/usr/bin/tollvane" ] && [ -x "$root/usr/bin/tollvane-table" ] && [ -f "$root/usr/share/tollvane/Data/temp.dat" ]'
+helper="$root/usr/lib/tollvane/tollvane-wakealarm"
+check "the wake-alarm helper is where its polkit action says" \
+    '[ -x "$helper" ] && grep -qF ">/usr/lib/tollvane/tollvane-wakealarm</annotate>" "$root/usr/share/polkit-1/actions/org.tollvane.wakealarm.policy"'
+# Only arguments it refuses before touching anything: this may run as root on a PC with a clock.
+check "the helper refuses a bad argument before it looks at the clock" \
+    '"$helper" 2>/dev/null; [ $? -eq 2 ] && { "$helper" -1 2>/dev/null; [ $? -eq 2 ]; } && { "$helper" 1 2 2>/dev/null; [ $? -eq 2 ]; }'
+check "pkexec is a dependency" 'dpkg-deb -f "$deb" Depends | grep -qw pkexec'
 check "the menu entry is valid" 'desktop-file-validate "$root/usr/share/applications/tollvane.desktop"'
 check "no test tool or -dev package is a dependency" \
     '! dpkg-deb -f "$deb" Depends | grep -qE "(-dev|googletest|xvfb|xdotool|trayer|pulseaudio-utils|clang)\b"'

@@ -122,7 +122,7 @@ TEST(SystemWakeAlarmTest, TheCommandGetsTheOneArgumentAndAFailureIsSaid) {
     }
     ScopedEnv shutdown{"TOLLVANE_SHUTDOWN_COMMAND", std::nullopt};
     SystemWakeAlarm noClock(300, dir.file("rtc0"));
-    EXPECT_EQ(noClock.problem(), "这台电脑没有可以定时开机的实时时钟（" + dir.file("rtc0") + "）");
+    EXPECT_EQ(noClock.problem(), "没有可以定时开机的实时时钟（" + dir.file("rtc0") + "）");
     std::optional<QString> said;
     noClock.set(1796790000, [&](const QString& failure) { said = failure; });
     EXPECT_EQ(said, noClock.problem());  // at once, nothing run
