@@ -34,5 +34,11 @@ void runCommand(const QString& name, const QString& program, const QStringList& 
         process->kill();
         (*finish)({-1, name + QStringLiteral(" 在 %1 秒内没有结束").arg(ms / 1000.0), {}});
     });
+    // A program that quits meanwhile is not told: what asked may be gone by then.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process,
+                     [process, finish] {
+                         *finish = [](const CommandResult&) {};
+                         process->kill();
+                     });
     process->start(program, arguments);
 }

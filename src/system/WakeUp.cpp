@@ -60,7 +60,19 @@ QString WakeUp::problem() const {
 
 void WakeUp::failed(const QString& reason) {
     log_.write(QStringLiteral("wake-failed"), reason);
-    settings_.writeString(settings::kWakeUp, settings::kWakeFailed, reason);
+    remember(reason);
+}
+
+void WakeUp::remember(const QString& failure) {
+    // Told from a finished process, outside any handler: a config.ini that cannot be written
+    // must not keep the PC from going off.
+    try {
+        if (settings_.readString(settings::kWakeUp, settings::kWakeFailed) != failure) {
+            settings_.writeString(settings::kWakeUp, settings::kWakeFailed, failure);
+        }
+    } catch (const AppError& e) {
+        log_.write(QStringLiteral("error"), e.text());
+    }
 }
 
 void WakeUp::prepare(const QDateTime& now, std::function<void()> then) {
@@ -86,11 +98,11 @@ void WakeUp::prepare(const QDateTime& now, std::function<void()> then) {
                        wake->at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
                            wake->firstBell.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') +
                            wake->event);
-            settings_.writeString(settings::kWakeUp, settings::kWakeFailed, {});
+            remember({});
         } else {
             log_.write(QStringLiteral("wake-none"),
                        QStringLiteral("%1 天内没有要响的铃").arg(WakeTime::kDays));
-            settings_.writeString(settings::kWakeUp, settings::kWakeFailed, {});
+            remember({});
         }
         then();
     });

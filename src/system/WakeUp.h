@@ -48,6 +48,8 @@ class WakeUp {
 
   private:
     void failed(const QString& reason);
+    // Keeps what the last attempt met (empty: it worked) for the window.
+    void remember(const QString& failure);
 
     WakeAlarm& alarm_;
     IniFile& settings_;
