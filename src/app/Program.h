@@ -25,7 +25,6 @@ class Power;
 class ShutdownControl;
 class StartWithSession;
 class TrayIcon;
-
 class WakeUp;
 class XdgAutostart;
 
