@@ -42,6 +42,10 @@ install(FILES ${TOLLVANE_STAGE}/tollvane.1.gz ${TOLLVANE_STAGE}/tollvane-table.1
     DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${TOLLVANE_STAGE}/changelog.gz
     DESTINATION share/doc/tollvane)
+# The guide, with the pictures it shows beside it.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/tollvane)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION share/doc/tollvane/docs
+    FILES_MATCHING PATTERN "*.png")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tollvane)

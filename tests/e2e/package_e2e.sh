@@ -24,6 +24,8 @@ check "the wake-alarm helper is where its polkit action says" \
 # Only arguments it refuses before touching anything: this may run as root on a PC with a clock.
 check "the helper refuses a bad argument before it looks at the clock" \
     '"$helper" 2>/dev/null; [ $? -eq 2 ] && { "$helper" -1 2>/dev/null; [ $? -eq 2 ]; } && { "$helper" 1 2 2>/dev/null; [ $? -eq 2 ]; }'
+check "the guide is shipped with its pictures" \
+    '[ -f "$root/usr/share/doc/tollvane/README.md" ] && [ -f "$root/usr/share/doc/tollvane/docs/main-window.png" ]'
 check "pkexec is a dependency" 'dpkg-deb -f "$deb" Depends | grep -qw pkexec'
 check "the menu entry is valid" 'desktop-file-validate "$root/usr/share/applications/tollvane.desktop"'
 check "no test tool or -dev package is a dependency" \
