@@ -13,6 +13,7 @@
 #include "app/RadioGroup.h"
 #include "app/TForm1.h"
 #include "app/TrayIcon.h"
+#include "calendarui/CalendarWindow.h"
 #include "core/Clock.h"
 #include "ringing/Bell.h"
 #include "scheduleui/ScheduleGrid.h"
@@ -147,7 +148,8 @@ void BellView::showFollowerState() {
                       : QStringLiteral("还没有同步成功，正在使用本机已有的时间表"));
     form_.grp1->setTitle(QStringLiteral("设置项目（学校统一）"));
     form_.grp1->setToolTip(note);
-    form_.btnCalendar->setToolTip(QStringLiteral("校历\n") + note);
+    form_.btnCalendar->setToolTip(QStringLiteral("校历（只读）\n") + note);
+    form_.calendarWindow->setReadOnly(note);
     for (QWidget* w : editingLocks()) {
         w->setToolTip(note);
     }

@@ -214,7 +214,6 @@ void TForm1::startFollowing() {
         return;
     }
     view_->applyRingingLock(program_.bell->state().ringing());
-    btnCalendar->setEnabled(false);
     view_->showFollowerState();
     program_.follower->syncNow();
 }

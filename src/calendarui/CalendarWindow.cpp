@@ -73,10 +73,13 @@ CalendarWindow::CalendarWindow(CalendarBook& book, Dialogs& dialogs, EventLog& l
         {QStringLiteral("运行模式"), runMode}, {QStringLiteral("说明"), note}};
     int column = 0;
     for (const auto& [text, control] : fields) {
-        grid->addWidget(labelFor(text, control, this), 1, column);
+        QWidget* label = labelFor(text, control, this);
+        grid->addWidget(label, 1, column);
         grid->addWidget(control, 2, column);
+        editing_ << label << control;
         ++column;
     }
+    editing_ << add << remove;
     grid->addWidget(add, 3, 3);
     grid->addWidget(remove, 3, 4);
     grid->addWidget(close, 3, 5);
@@ -92,6 +95,15 @@ CalendarWindow::CalendarWindow(CalendarBook& book, Dialogs& dialogs, EventLog& l
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     kindChanged();
     refresh();
+}
+
+void CalendarWindow::setReadOnly(const QString& why) {
+    readOnly_ = true;
+    setWindowTitle(QStringLiteral("校历（只读）"));
+    list->setToolTip(why);
+    for (QWidget* w : editing_) {
+        w->hide();
+    }
 }
 
 void CalendarWindow::kindChanged() {
@@ -124,6 +136,9 @@ void CalendarWindow::refresh() {
 }
 
 void CalendarWindow::addClick() {
+    if (readOnly_) {
+        return;
+    }
     CalendarEntry entry;
     entry.kind = static_cast<Kind>(kind->currentIndex());
     entry.from = from->date();
@@ -145,6 +160,9 @@ void CalendarWindow::addClick() {
 }
 
 void CalendarWindow::removeClick() {
+    if (readOnly_) {
+        return;
+    }
     const int row = list->currentRow();
     if (row < 0 || row >= static_cast<int>(book_.calendar().entries().size())) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <functional>
 
 class CalendarBook;
@@ -27,6 +28,11 @@ class CalendarWindow : public QDialog {
 
     // Shows the book's entries again.
     void refresh();
+    // Shows the entries only, with `why` as the list's tip (a PC that follows the school's
+    // calendar): the line to add one and the buttons to change them are gone, and so are
+    // their handlers' effects.
+    void setReadOnly(const QString& why);
+    bool readOnly() const { return readOnly_; }
 
     // The controls, for the tests.
     QTableWidget* list = nullptr;
@@ -45,6 +51,8 @@ class CalendarWindow : public QDialog {
   private:
     void kindChanged();
 
+    QList<QWidget*> editing_;  // the add line and the buttons that change the calendar
+    bool readOnly_ = false;
     CalendarBook& book_;
     Dialogs& dialogs_;
     EventLog& log_;

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include "app/RadioGroup.h"
+#include "calendarui/CalendarWindow.h"
 #include "ringing/SchedulerFixture.h"
 #include "schedule/RunModeSelection.h"
 #include "sync/Bundle.h"
@@ -59,12 +61,25 @@ TEST_F(FollowerWindowTest, EditingAndTheCalendarAreLockedRunModeAndWeatherAreNot
         for (QWidget* w : editing) {
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " ringing " << ringing;
         }
-        EXPECT_FALSE(f.btnCalendar->isEnabled());
+        EXPECT_TRUE(f.btnCalendar->isEnabled());  // to read the holidays
         EXPECT_EQ(f.rg1->isEnabled(), !ringing);
         EXPECT_EQ(f.rg2->isEnabled(), !ringing);
     }
     f.rg1->setItemIndex(1);  // 夏季 still switches the table
     EXPECT_EQ(f.dbsmtbl1.name(), RunModeSelection::tableName(1, 0));
+
+    // The calendar opens to be read: the school's entries, nothing to change them with.
+    f.btnCalendarClick();
+    CalendarWindow& calendar = *f.calendarWindow;
+    EXPECT_TRUE(calendar.isVisible());
+    EXPECT_TRUE(calendar.add->isHidden());
+    EXPECT_TRUE(calendar.remove->isHidden());
+    EXPECT_TRUE(calendar.note->isHidden());
+    EXPECT_TRUE(calendar.list->toolTip().contains(share));
+    calendar.note->setText("运动会");
+    calendar.addClick();  // as a stray call would
+    EXPECT_TRUE(f.calendarBook().calendar().empty());
+    calendar.close();
 }
 
 TEST_F(FollowerWindowTest, ANewVersionRingsAtOnceAndTheComingBellStaysReadyWhenItsRowIsUnchanged) {
