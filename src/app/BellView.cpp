@@ -138,14 +138,22 @@ void BellView::showShutdownTime() {
 }
 
 void BellView::showFollowerState() {
-    const std::optional<QDateTime>& last = program_.follower->lastSync();
+    const BundleFollower& follower = *program_.follower;
+    const std::optional<QDateTime>& last = follower.lastSync();
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    // A round that fails says so beside the last one that worked: the PC rings from what it has.
+    const QString failed =
+        follower.lastFailure().isEmpty() || !follower.lastFailedAt()
+            ? QString()
+            : QStringLiteral("\n上次同步失败：%1 %2")
+                  .arg(follower.lastFailedAt()->toString(format), follower.lastFailure());
     const QString note =
         QStringLiteral(
-            "时间表、校历和声音由学校统一发布：%1\n%2\n要修改，请在发布的电脑上修改后重新发布。")
+            "时间表、校历和声音由学校统一发布：%1\n%2%3\n要修改，请在发布的电脑上修改后重新发布。")
             .arg(program_.followedSource(),
-                 last ? QStringLiteral("上次同步：") +
-                            last->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                      : QStringLiteral("还没有同步成功，正在使用本机已有的时间表"));
+                 last ? QStringLiteral("上次同步：") + last->toString(format)
+                      : QStringLiteral("还没有同步成功，正在使用本机已有的时间表"),
+                 failed);
     form_.grp1->setTitle(QStringLiteral("设置项目（学校统一）"));
     form_.grp1->setToolTip(note);
     form_.btnCalendar->setToolTip(QStringLiteral("校历（只读）\n") + note);

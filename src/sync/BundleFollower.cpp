@@ -169,6 +169,7 @@ void BundleFollower::fail(const QString& why) {
         log_.write(QStringLiteral("sync-failed"), why);
         lastFailure_ = why;
     }
+    lastFailedAt_ = clock_.now();
     endRound();
 }
 

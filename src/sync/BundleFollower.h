@@ -39,6 +39,10 @@ class BundleFollower {
     // When a round last confirmed that the PC has the school's current version.
     const std::optional<QDateTime>& lastSync() const { return lastSync_; }
     const QString& version() const { return version_; }
+    // Why the rounds fail, while they do (empty after a round that worked), and when the last
+    // of them ended.
+    const QString& lastFailure() const { return lastFailure_; }
+    const std::optional<QDateTime>& lastFailedAt() const { return lastFailedAt_; }
     // Called when a round ends, whatever it came to.
     std::function<void()> roundEnded;
 
@@ -66,5 +70,6 @@ class BundleFollower {
     std::optional<QDateTime> lastSync_;
     QString version_;      // the version the program folder holds
     QString lastFailure_;  // the reason of the failure in a row, empty after a round that worked
+    std::optional<QDateTime> lastFailedAt_;
     std::shared_ptr<bool> alive_;
 };

@@ -45,7 +45,7 @@ struct FollowerWindowTest : SchedulerFixture {
     QString pcFile(const QString& name) const { return folder.file(name); }
 };
 
-TEST_F(FollowerWindowTest, EditingAndTheCalendarAreLockedRunModeAndWeatherAreNot) {
+TEST_F(FollowerWindowTest, EditingIsLockedTheCalendarReadOnlyAndAFailingRoundIsSaidInTheTip) {
     publish({makeRow(8, 0, 0, "上课", "Music/bell.mp3", kEveryDay)});
     TForm1& f = startRinging(at(0, 7, 0, 0));
     ASSERT_NE(f.follower(), nullptr);
@@ -80,6 +80,22 @@ TEST_F(FollowerWindowTest, EditingAndTheCalendarAreLockedRunModeAndWeatherAreNot
     calendar.addClick();  // as a stray call would
     EXPECT_TRUE(f.calendarBook().calendar().empty());
     calendar.close();
+
+    // The share gone: the tip keeps the last sync that worked and says why the rounds fail,
+    // until one works again.
+    QDir(share).removeRecursively();
+    clock.set(at(0, 7, 5, 0));
+    f.follower()->syncNow();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(log.of("sync-failed").size(), 1);
+    EXPECT_TRUE(f.grp1->toolTip().contains("上次同步：2026-12-07 07:00:00"));
+    EXPECT_TRUE(f.grp1->toolTip().contains("上次同步失败：2026-12-07 07:05:00 " +
+                                           log.of("sync-failed").front()))
+        << f.grp1->toolTip().toStdString();
+    publish({makeRow(8, 0, 0, "上课", "Music/bell.mp3", kEveryDay)});
+    f.follower()->syncNow();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(f.grp1->toolTip().contains("失败")) << f.grp1->toolTip().toStdString();
 }
 
 TEST_F(FollowerWindowTest, ANewVersionRingsAtOnceAndTheComingBellStaysReadyWhenItsRowIsUnchanged) {
