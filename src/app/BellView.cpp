@@ -105,8 +105,12 @@ void BellView::applyRingingLock(bool locked) {
     for (QWidget* w : ringingLocks()) {
         w->setEnabled(!locked);
     }
-    // A follower's timetable is edited where it is published, never here.
+    // A follower's timetable is edited where it is published, never here; its run mode and
+    // weather are the school's once the bundle names them.
     const bool following = program_.follower != nullptr;
+    for (QWidget* group : {static_cast<QWidget*>(form_.rg1), static_cast<QWidget*>(form_.rg2)}) {
+        group->setEnabled(!locked && !program_.schoolChooses());
+    }
     for (QWidget* w : editingLocks()) {
         w->setEnabled(!locked && !following);
     }
@@ -165,4 +169,13 @@ void BellView::showFollowerState() {
         b->setToolTip(note);
     }
     form_.dbsmdbgrd1->setToolTip(note);
+    if (program_.schoolChooses()) {
+        const QString chosen =
+            QStringLiteral("运行模式和天气由学校统一选择：%1\n要改，请在发布的电脑上改后重新发布。")
+                .arg(program_.followedSource());
+        form_.rg1->setToolTip(chosen);
+        form_.rg2->setToolTip(chosen);
+        form_.rg1->setEnabled(false);
+        form_.rg2->setEnabled(false);
+    }
 }

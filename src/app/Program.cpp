@@ -97,11 +97,28 @@ bool Program::follow(std::function<void()> roundEnded) {
             guard.run([this, changed] { bundleInstalled(changed); });
         });
     follower->roundEnded = std::move(roundEnded);
+    follower->schoolChose = [this](const bundle::Choice& choice) {
+        guard.run([this, choice] { schoolChose(choice); });
+    };
     bell->hooks.reselected = [this] { follower->syncNow(); };
     bell->hooks.ticked = [this] { follower->tick(); };
     log.write(QStringLiteral("sync-follow"),
               QStringLiteral("%1 每 %2 分钟").arg(followedSource_).arg(interval));
     return true;
+}
+
+void Program::schoolChose(const bundle::Choice& choice) {
+    schoolChooses_ = true;
+    if (settings.readInteger(settings::kSync, settings::kSyncRunMode, -1) == choice.runMode &&
+        settings.readInteger(settings::kSync, settings::kSyncWeather, -1) == choice.weather) {
+        return;
+    }
+    settings.writeInteger(settings::kSync, settings::kSyncRunMode, choice.runMode);
+    settings.writeInteger(settings::kSync, settings::kSyncWeather, choice.weather);
+    log.write(QStringLiteral("sync-mode"), choice.text());
+    if (choice.runMode != bell->runMode() || choice.weather != bell->weather()) {
+        bell->choose(choice.runMode, choice.weather);
+    }
 }
 
 void Program::bundleInstalled(const QStringList& changed) {

@@ -67,6 +67,9 @@ class Program {
     // told after each round. False when this PC keeps its own tables.
     bool follow(std::function<void()> roundEnded);
     const QString& followedSource() const { return followedSource_; }
+    // The school's run mode and weather once a round has given them: the two groups are the
+    // school's then.
+    bool schoolChooses() const { return schoolChooses_; }
 
     const Clock& clock;
     Dialogs& dialogs;
@@ -92,6 +95,7 @@ class Program {
     std::function<std::unique_ptr<BundleSource>(const QString&, Background&)> bundleSource_;
     std::unique_ptr<Background> background_;  // outlives the follower, which hands it work
     QString followedSource_;
+    bool schoolChooses_ = false;
 
   public:
     std::unique_ptr<BundleFollower> follower;  // null unless this PC follows the school's bundle
@@ -99,4 +103,6 @@ class Program {
   private:
     // A version was taken in: the working table and the calendar are read again if they changed.
     void bundleInstalled(const QStringList& changed);
+    // The school's run mode and weather, taken when they differ from those last taken.
+    void schoolChose(const bundle::Choice& choice);
 };

@@ -25,6 +25,10 @@ inline const QString kSecond = QStringLiteral("Second");
 inline const QString kSync = QStringLiteral("Sync");
 inline const QString kSyncSource = QStringLiteral("Source");
 inline const QString kSyncInterval = QStringLiteral("Interval");
+// The school's run mode and weather last taken from the bundle: taken again only when the school
+// changes them, so a choice made here afterwards (a calendar switch) stands meanwhile.
+inline const QString kSyncRunMode = QStringLiteral("SchoolRunMode");
+inline const QString kSyncWeather = QStringLiteral("SchoolWeather");
 
 // The PC switches itself on before the next school day's first bell: on or off, minutes ahead,
 // and why the last attempt failed (empty after one that worked).

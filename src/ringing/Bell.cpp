@@ -113,6 +113,13 @@ void Bell::selectWeather(int weather) {
     selection_->rg2Click(runMode_, weather_);
 }
 
+void Bell::choose(int runMode, int weather) {
+    runMode_ = std::clamp(runMode, 0, kRunModes - 1);
+    weather_ = std::clamp(weather, 0, kWeathers - 1);
+    emit selectionChanged(runMode_, weather_);
+    selection_->rg2Click(runMode_, weather_);  // writes both, opens the table once
+}
+
 void Bell::reselect() {
     selection_->rg1Click(runMode_, weather_);
 }

@@ -77,6 +77,8 @@ class Bell : public QObject {
     // and the table it names opened. A table that cannot be opened throws; it stays closed.
     void selectRunMode(int runMode);
     void selectWeather(int weather);
+    // Both at once, as the school's bundle gives them: remembered, and their table opened once.
+    void choose(int runMode, int weather);
     // Opens the table of the current run mode and weather again.
     void reselect();
     int runMode() const { return runMode_; }

@@ -14,8 +14,11 @@
 #include "TableCsv.h"
 #include "calendar/CalendarStore.h"
 #include "core/AppError.h"
+#include "core/IniFile.h"
 #include "core/NativePath.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsKeys.h"
+#include "schedule/RunModeSelection.h"
 #include "schedule/ScheduleDb.h"
 #include "schedule/ScheduleRow.h"
 
@@ -74,10 +77,17 @@ Published publish(const QString& programFolderGiven, const QString& outGiven) {
     if (!QDir().mkpath(out)) {
         throw AppError(QStringLiteral("无法建立文件夹：") + out);
     }
+    const QDir program(programFolder);
     Published result;
     result.version = newVersion(out);
+    // As the run-mode and weather groups read them: a stored index out of range selects an item.
+    const IniFile settings(program.filePath(QStringLiteral("config.ini")));
+    result.choice = Choice{RunModeSelection::storedIndex(
+                               settings.readInteger(settings::kSet, settings::kRunMode, 0), 3),
+                           RunModeSelection::storedIndex(
+                               settings.readInteger(settings::kSet, settings::kWeather, 0), 2)};
     const QDir versionDir(QDir(out).filePath(result.version));
-    const QDir program(programFolder);
+
     QStringList sounds;  // relative to the program folder
     for (const QString& name : schedule::kTableNames) {
         const QString table = program.filePath(QStringLiteral("Data/") + name);
@@ -144,7 +154,8 @@ Published publish(const QString& programFolderGiven, const QString& outGiven) {
         }
         current.close();
     }
-    writeFile(QDir(out).filePath(kManifest), toJson(Manifest{result.version, result.files}));
+    writeFile(QDir(out).filePath(kManifest),
+              toJson(Manifest{result.version, result.files, result.choice}));
     // Versions older than the one just replaced: no reader starts on them any more.
     static const QRegularExpression versionName(QStringLiteral("^\\d{8}T\\d{9}Zx*$"));
     for (const QString& name : QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

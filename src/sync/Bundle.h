@@ -17,9 +17,11 @@ struct Published {
     QString version;
     std::vector<File> files;
     QStringList warnings;  // rows whose sound other PCs will not have
+    Choice choice;         // the publishing PC's run mode and weather, which the followers take
 };
 
-// Writes the program folder's bundle into `out`: the new version's folder first, the manifest
+// Writes the program folder's bundle into `out`, with the run mode and weather its config.ini
+// holds: the new version's folder first, the manifest
 // last (written aside and renamed), so a reader sees the old bundle or the new one, never a mix.
 // The version before the new one is kept for a reader still fetching it; older ones go. Throws
 // AppError when something cannot be read or written.

@@ -87,6 +87,7 @@ void BundleFollower::manifestRead(const QByteArray& json, const QString& why) {
         fail(QStringLiteral("清单无法读取：") + bad);
         return;
     }
+    choice_ = manifest->choice;
     if (manifest->version == version_) {
         succeed();
         return;
@@ -183,6 +184,9 @@ void BundleFollower::backAfterFailure() {
 void BundleFollower::succeed() {
     backAfterFailure();
     lastSync_ = clock_.now();
+    if (choice_ && schoolChose) {
+        schoolChose(*choice_);
+    }
     endRound();
 }
 

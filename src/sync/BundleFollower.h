@@ -43,6 +43,9 @@ class BundleFollower {
     // of them ended.
     const QString& lastFailure() const { return lastFailure_; }
     const std::optional<QDateTime>& lastFailedAt() const { return lastFailedAt_; }
+    // Told after each round that worked, when the school's manifest names its run mode and
+    // weather.
+    std::function<void(const bundle::Choice& choice)> schoolChose;
     // Called when a round ends, whatever it came to.
     std::function<void()> roundEnded;
 
@@ -71,5 +74,6 @@ class BundleFollower {
     QString version_;      // the version the program folder holds
     QString lastFailure_;  // the reason of the failure in a row, empty after a round that worked
     std::optional<QDateTime> lastFailedAt_;
+    std::optional<bundle::Choice> choice_;  // what the manifest of the round under way names
     std::shared_ptr<bool> alive_;
 };

@@ -29,7 +29,7 @@ void FolderBundleSource::readManifest(ManifestDone done) {
 
 void FolderBundleSource::fetch(const bundle::Manifest& manifest, const QStringList& paths,
                                const QString& staged, FetchDone done) {
-    bundle::Manifest wanted{manifest.version, {}};
+    bundle::Manifest wanted{manifest.version, {}, manifest.choice};
     for (const bundle::File& f : manifest.files) {
         if (paths.contains(f.path)) {
             wanted.files.push_back(f);

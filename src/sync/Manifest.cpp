@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 
 namespace bundle {
@@ -12,6 +13,12 @@ namespace {
 constexpr double kMaxFileSize = 1e15;
 
 }  // namespace
+
+QString Choice::text() const {
+    static const char16_t* const modes[] = {u"临时", u"夏季", u"冬季"};
+    return QString::fromUtf16(modes[std::clamp(runMode, 0, 2)]) +
+           (weather == 0 ? QStringLiteral(" 晴天") : QStringLiteral(" 雨天"));
+}
 
 bool safePath(const QString& path) {
     if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) ||
@@ -33,9 +40,13 @@ QByteArray toJson(const Manifest& manifest) {
                                  {QStringLiteral("size"), f.size},
                                  {QStringLiteral("sha256"), QString::fromLatin1(f.sha256)}});
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("version"), manifest.version},
-                                     {QStringLiteral("files"), files}})
-        .toJson();
+    QJsonObject top{{QStringLiteral("version"), manifest.version},
+                    {QStringLiteral("files"), files}};
+    if (manifest.choice) {
+        top.insert(QStringLiteral("runMode"), manifest.choice->runMode);
+        top.insert(QStringLiteral("weather"), manifest.choice->weather);
+    }
+    return QJsonDocument(top).toJson();
 }
 
 std::optional<Manifest> fromJson(const QByteArray& json, QString* why) {
@@ -68,6 +79,17 @@ std::optional<Manifest> fromJson(const QByteArray& json, QString* why) {
             return refuse(QStringLiteral("清单里的文件没有大小或 SHA-256：") + f.path);
         }
         m.files.push_back(f);
+    }
+    const QJsonValue runMode = doc.object().value(QStringLiteral("runMode"));
+    const QJsonValue weather = doc.object().value(QStringLiteral("weather"));
+    if (!runMode.isUndefined() || !weather.isUndefined()) {
+        // Both or neither, each one of the group's items.
+        const int mode = runMode.toInt(-1);
+        const int sky = weather.toInt(-1);
+        if (mode < 0 || mode > 2 || sky < 0 || sky > 1) {
+            return refuse(QStringLiteral("清单里的运行模式或天气不可用"));
+        }
+        m.choice = Choice{mode, sky};
     }
     return m;
 }

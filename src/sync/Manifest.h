@@ -19,9 +19,19 @@ struct File {
     bool operator==(const File&) const = default;
 };
 
+// The run mode (0 临时, 1 夏季, 2 冬季) and weather (0 晴天, 1 雨天) the school rings by.
+struct Choice {
+    int runMode = 0;
+    int weather = 0;
+    bool operator==(const Choice&) const = default;
+    // "夏季 雨天", as the groups name them.
+    QString text() const;
+};
+
 struct Manifest {
     QString version;  // also the name of its folder
     std::vector<File> files;
+    std::optional<Choice> choice;  // absent in bundles published before it travelled with them
 };
 
 QByteArray toJson(const Manifest& manifest);

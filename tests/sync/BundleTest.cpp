@@ -105,13 +105,14 @@ TEST(BundleManifestTest, PathsThatLeaveTheFolderOrLackAHashAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QString why;
-        const QByteArray json = bundle::toJson({"20261209T101010000Z", {{c.path, c.size, c.sha}}});
+        const QByteArray json =
+            bundle::toJson({"20261209T101010000Z", {{c.path, c.size, c.sha}}, {}});
         EXPECT_FALSE(bundle::fromJson(json, &why).has_value());
         EXPECT_FALSE(why.isEmpty());
     }
     QString why;
     EXPECT_TRUE(
-        bundle::fromJson(bundle::toJson({"v1", {{"files/Music/上课.wav", 4, hash}}}), &why));
+        bundle::fromJson(bundle::toJson({"v1", {{"files/Music/上课.wav", 4, hash}}, {}}), &why));
     EXPECT_FALSE(bundle::fromJson("{\"version\": \"../x\"}", &why));
     EXPECT_FALSE(bundle::fromJson("not json", &why));
     for (const char* size : {"1e300", "0.5", "\"4\"", "-0.5"}) {  // no whole number of bytes
@@ -119,6 +120,23 @@ TEST(BundleManifestTest, PathsThatLeaveTheFolderOrLackAHashAreRefused) {
             "{\"version\": \"v1\", \"files\": [{\"path\": \"a\", \"size\": " + QByteArray(size) +
             ", \"sha256\": \"" + hash + "\"}]}";
         EXPECT_FALSE(bundle::fromJson(json, &why)) << size;
+    }
+}
+
+TEST(BundleManifestTest, TheSchoolsRunModeAndWeatherTravelWholeOrNotAtAll) {
+    QString why;
+    const auto read = [&](const QByteArray& fields) {
+        return bundle::fromJson("{\"version\": \"v1\", \"files\": []" + fields + "}", &why);
+    };
+    EXPECT_EQ(read("")->choice, std::nullopt);  // a bundle published before they travelled
+    EXPECT_EQ(read(", \"runMode\": 2, \"weather\": 1")->choice, (bundle::Choice{2, 1}));
+    EXPECT_EQ(bundle::fromJson(bundle::toJson({"v1", {}, bundle::Choice{1, 0}}), &why)->choice,
+              (bundle::Choice{1, 0}));
+    for (const char* bad :
+         {", \"runMode\": 3, \"weather\": 0", ", \"runMode\": 1",
+          ", \"runMode\": 1, \"weather\": \"1\"", ", \"runMode\": -1, \"weather\": 0",
+          ", \"runMode\": 1.5, \"weather\": 0"}) {
+        EXPECT_FALSE(read(bad)) << bad;
     }
 }
 

@@ -62,11 +62,10 @@ TEST_F(FollowerWindowTest, EditingIsLockedTheCalendarReadOnlyAndAFailingRoundIsS
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " ringing " << ringing;
         }
         EXPECT_TRUE(f.btnCalendar->isEnabled());  // to read the holidays
-        EXPECT_EQ(f.rg1->isEnabled(), !ringing);
-        EXPECT_EQ(f.rg2->isEnabled(), !ringing);
+        EXPECT_FALSE(f.rg1->isEnabled());         // the school's run mode and weather
+        EXPECT_FALSE(f.rg2->isEnabled());
     }
-    f.rg1->setItemIndex(1);  // 夏季 still switches the table
-    EXPECT_EQ(f.dbsmtbl1.name(), RunModeSelection::tableName(1, 0));
+    EXPECT_TRUE(f.rg1->toolTip().contains("学校统一选择"));
 
     // The calendar opens to be read: the school's entries, nothing to change them with.
     f.btnCalendarClick();
@@ -96,6 +95,32 @@ TEST_F(FollowerWindowTest, EditingIsLockedTheCalendarReadOnlyAndAFailingRoundIsS
     f.follower()->syncNow();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(f.grp1->toolTip().contains("失败")) << f.grp1->toolTip().toStdString();
+}
+
+// A new follower takes the school's run mode and weather at its first round; a choice made on
+// the PC afterwards (as a calendar switch makes) stands until the school changes its own.
+TEST_F(FollowerWindowTest, TheSchoolsRunModeAndWeatherAreTakenWhenTheSchoolChangesThem) {
+    schoolDir.write("school/config.ini", "[Set]\nRunMode=1\nWeather=1\n");
+    publish({makeRow(8, 0, 0, "上课", "Music/bell.mp3", kEveryDay)});
+    TForm1& f = startRinging(at(0, 7, 0, 0));
+    EXPECT_EQ(log.of("sync-mode"), QStringList{"夏季 雨天"});
+    EXPECT_EQ(f.dbsmtbl1.name(), RunModeSelection::tableName(1, 1));
+    EXPECT_EQ(f.rg1->itemIndex(), 1);
+    EXPECT_EQ(f.rg2->itemIndex(), 1);
+    EXPECT_EQ(setting("RunMode"), 1);
+
+    f.bell().selectRunMode(2);
+    f.follower()->syncNow();  // the same choice again: not taken twice
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.dbsmtbl1.name(), RunModeSelection::tableName(2, 1));
+    EXPECT_EQ(log.of("sync-mode").size(), 1);
+
+    schoolDir.write("school/config.ini", "[Set]\nRunMode=2\nWeather=0\n");
+    publish({makeRow(8, 0, 0, "上课", "Music/bell.mp3", kEveryDay)});
+    f.follower()->syncNow();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log.of("sync-mode"), (QStringList{"夏季 雨天", "冬季 晴天"}));
+    EXPECT_EQ(f.dbsmtbl1.name(), RunModeSelection::tableName(2, 0));
 }
 
 TEST_F(FollowerWindowTest, ANewVersionRingsAtOnceAndTheComingBellStaysReadyWhenItsRowIsUnchanged) {

@@ -93,8 +93,8 @@ TEST(HttpBundleSourceTest, FilesComeIntoStagingAndOneLongerThanItsManifestIsRefu
     web.answers["/s/v1/files/Music/%E4%B8%8A%E8%AF%BE.wav"] = TinyServer::ok("bell");
     web.answers["/s/v1/tables/temp.csv"] = TinyServer::ok("rows and more rows");
     TempDir staging;
-    const bundle::Manifest manifest{"v1",
-                                    {{"files/Music/上课.wav", 4, {}}, {"tables/temp.csv", 4, {}}}};
+    const bundle::Manifest manifest{
+        "v1", {{"files/Music/上课.wav", 4, {}}, {"tables/temp.csv", 4, {}}}, {}};
     HttpBundleSource source{QUrl(web.url("/s/"))};
     const auto fetch = [&](const QStringList& paths) {
         std::optional<QString> why;

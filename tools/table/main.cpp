@@ -196,10 +196,10 @@ int publish(const QString& folder, const QString& out) {
     for (const QString& warning : published.warnings) {
         err(QStringLiteral("警告：") + warning);
     }
-    err(QStringLiteral("已发布版本 %1（%2 个文件）到 %3")
+    err(QStringLiteral("已发布版本 %1（%2 个文件，%3）到 %4")
             .arg(published.version)
             .arg(published.files.size())
-            .arg(out));
+            .arg(published.choice.text(), out));
     return 0;
 }
 
