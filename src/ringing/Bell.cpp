@@ -154,6 +154,7 @@ void Bell::tableFileReplaced() {
 
 void Bell::calendarChanged() {
     const QDate today = clock_.now().date();
+    calendarDay_->applySwitch(today);
     CalendarDay::show(state_, calendar_, today);
     // Without a calendar the hint is left as it always was; with one it never names a bell
     // that will not ring today. A countdown in progress keeps the line.

@@ -95,7 +95,8 @@ class Bell : public QObject {
     // The working table's file was replaced (the school's bundle came in): read again, the row
     // highlighted kept, and a coming bell whose row is unchanged stays ready.
     void tableFileReplaced();
-    // The school calendar changed, or a day began: the date line and the hint again.
+    // The school calendar changed, or a day began: a switch dated today or earlier that has not
+    // been carried out yet, then the date line and the hint again.
     void calendarChanged();
     // Started again after a crash: no start-up wait or tune when the start-up was over; ringing
     // as it was, the bells due since the crash taken up. Said in the log at the first tick.

@@ -19,6 +19,9 @@ class CalendarDay {
 
     // The first second of `date` seen by the clock (at start-up, the first tick).
     void begin(const QDate& date);
+    // Changes the run mode when the switch in force on `date` has not been carried out yet: at a
+    // day's beginning, and when the calendar changed (a switch added for today or earlier).
+    void applySwitch(const QDate& date);
 
     // The date line of the main window: the date and weekday, with the day's state on a
     // holiday ("10月1日 星期四  今天放假（国庆节）") or make-up day ("10月11日
@@ -28,8 +31,6 @@ class CalendarDay {
     static void show(BellState& state, const SchoolCalendar& calendar, const QDate& date);
 
   private:
-    void applySwitch(const QDate& date);
-
     const SchoolCalendar& calendar_;
     IniFile& settings_;
     EventLog& log_;

@@ -214,4 +214,17 @@ TEST_F(SchoolCalendarTest, TheWindowRefusesAnOverlapAndDeletesWhatIsChosen) {
     EXPECT_EQ(log.of("calendar-delete"), QStringList{"2026-10-01 至 2026-10-07 放假（国庆节）"});
 }
 
+// A switch added for today takes effect at once, as one that arrives with the school's bundle
+// does, not after a restart.
+TEST_F(SchoolCalendarTest, ASwitchAddedForTodayChangesTheRunModeAtOnce) {
+    prepareTerm();
+    clock.set(on(QDate(2026, 11, 2), QTime(7, 0)));
+    start();
+    ASSERT_EQ(form->dbsmtbl1.name(), "xiaqing.dat");
+    typeInWindow("作息切换", QDate(2026, 11, 2), {}, 1, 2, "冬令时");
+    EXPECT_EQ(form->dbsmtbl1.name(), "dongqing.dat");
+    EXPECT_EQ(log.of("calendar-switch"), QStringList{"2026-11-02 冬季 冬令时"});
+    EXPECT_EQ(setting("RunMode"), 2);
+}
+
 }  // namespace
