@@ -18,6 +18,7 @@
 #include "ringing/Bell.h"
 #include "scheduleui/ScheduleGrid.h"
 #include "sync/BundleFollower.h"
+#include "sync/Publisher.h"
 #include "system/ShutdownControl.h"
 #include "system/WakeUp.h"
 #include "widgets/ClampingSpinBox.h"
@@ -139,6 +140,17 @@ void BellView::showShutdownTime() {
                line.warning ? QColor(220, 0, 0) : form_.palette().color(QPalette::WindowText));
     form_.lbl10->setPalette(p);
     program_.tray->setToolTip(line.trayTip);
+}
+
+void BellView::showPublisherState() {
+    const Publisher& publisher = *program_.publisher;
+    form_.grp1->setTitle(publisher.behind() ? QStringLiteral("设置项目（有未发布的修改）")
+                                            : QStringLiteral("设置项目"));
+    form_.grp1->setToolTip(QStringLiteral("修改会自动发布到：%1\n%2")
+                               .arg(publisher.target(), publisher.version().isEmpty()
+                                                            ? QStringLiteral("本次运行还没有发布")
+                                                            : QStringLiteral("上次发布的版本：") +
+                                                                  publisher.version()));
 }
 
 void BellView::showFollowerState() {

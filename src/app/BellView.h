@@ -22,6 +22,9 @@ class BellView {
     void showShutdownTime();
     // The lock of the controls that change or switch the timetable.
     void applyRingingLock(bool locked);
+    // On the publishing PC, the editing group says whether the school's copy lacks a change
+    // made here ("有未发布的修改") and where it is published.
+    void showPublisherState();
     // The editing group says where the timetable comes from and when it was last confirmed.
     void showFollowerState();
 

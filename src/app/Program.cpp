@@ -14,6 +14,7 @@
 #include "schedule/ScheduleDb.h"
 #include "schedule/ScheduleTable.h"
 #include "sync/BundleFollower.h"
+#include "sync/Publisher.h"
 #include "system/MasterVolume.h"
 #include "system/Power.h"
 #include "system/ShutdownControl.h"
@@ -105,6 +106,35 @@ bool Program::follow(std::function<void()> roundEnded) {
     log.write(QStringLiteral("sync-follow"),
               QStringLiteral("%1 每 %2 分钟").arg(followedSource_).arg(interval));
     return true;
+}
+
+bool Program::publish(std::function<void()> stateChanged) {
+    const QString target =
+        settings.readString(settings::kPublish, settings::kPublishTarget).trimmed();
+    if (target.isEmpty() || follower || !background_) {
+        return false;
+    }
+    publisher = std::make_unique<Publisher>(folder, target, *background_, log, clock);
+    publisher->stateChanged = std::move(stateChanged);
+    // Every edit, clear, import seen and switch of run mode or weather changes the working
+    // table's name or rows; the daily refresh opens the same rows again, which is no change.
+    auto seen = std::make_shared<std::pair<QString, std::vector<ScheduleRow>>>(
+        bell->table().name(), bell->table().rows());
+    QObject::connect(&bell->table(), &ScheduleTable::rowsChanged, bell.get(), [this, seen] {
+        const ScheduleTable& table = bell->table();
+        if (table.isOpen() && (table.name() != seen->first || table.rows() != seen->second)) {
+            *seen = {table.name(), table.rows()};
+            publisher->changed();
+        }
+    });
+    bell->hooks.ticked = [this] { publisher->tick(); };
+    return true;
+}
+
+void Program::calendarEdited() {
+    if (publisher) {
+        publisher->changed();
+    }
 }
 
 void Program::schoolChose(const bundle::Choice& choice) {

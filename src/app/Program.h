@@ -14,6 +14,7 @@
 class Background;
 class Bell;
 class BundleFollower;
+class Publisher;
 class Clock;
 class Dialogs;
 class EventLog;
@@ -67,6 +68,12 @@ class Program {
     // told after each round. False when this PC keeps its own tables.
     bool follow(std::function<void()> roundEnded);
     const QString& followedSource() const { return followedSource_; }
+    // Publishes the school's bundle after each change when config.ini names a target
+    // (`[Publish] Target=`) and this PC follows none; `stateChanged` is told when the school's
+    // copy falls behind or catches up. False when it does not publish.
+    bool publish(std::function<void()> stateChanged);
+    // The calendar was changed here.
+    void calendarEdited();
     // The school's run mode and weather once a round has given them: the two groups are the
     // school's then.
     bool schoolChooses() const { return schoolChooses_; }
@@ -99,6 +106,7 @@ class Program {
 
   public:
     std::unique_ptr<BundleFollower> follower;  // null unless this PC follows the school's bundle
+    std::unique_ptr<Publisher> publisher;      // null unless this PC publishes it by itself
 
   private:
     // A version was taken in: the working table and the calendar are read again if they changed.

@@ -89,7 +89,10 @@ void TForm1::createParts() {
     calendarWindow =
         std::make_unique<CalendarWindow>(program_.calendarBook, dialogs, log, guard, this);
     calendarWindow->setWindowModality(Qt::ApplicationModal);
-    calendarWindow->changed = [&bell] { bell.calendarChanged(); };
+    calendarWindow->changed = [this, &bell] {
+        bell.calendarChanged();
+        program_.calendarEdited();
+    };
 
     visibility_ = std::make_unique<WindowVisibility>(*this, *program_.tray, exitRequested, log);
     volume_ = std::make_unique<VolumeControl>(*program_.mixer, *rltrckbr1, *chk3, log);
@@ -211,6 +214,9 @@ void TForm1::FormCreate() {
 
 void TForm1::startFollowing() {
     if (!program_.follow([this] { view_->showFollowerState(); })) {
+        if (program_.publish([this] { view_->showPublisherState(); })) {
+            view_->showPublisherState();
+        }
         return;
     }
     view_->applyRingingLock(program_.bell->state().ringing());

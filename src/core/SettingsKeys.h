@@ -30,6 +30,10 @@ inline const QString kSyncInterval = QStringLiteral("Interval");
 inline const QString kSyncRunMode = QStringLiteral("SchoolRunMode");
 inline const QString kSyncWeather = QStringLiteral("SchoolWeather");
 
+// The PC where the timetables are edited publishes the school's bundle into this folder by itself.
+inline const QString kPublish = QStringLiteral("Publish");
+inline const QString kPublishTarget = QStringLiteral("Target");
+
 // The PC switches itself on before the next school day's first bell: on or off, minutes ahead,
 // and why the last attempt failed (empty after one that worked).
 inline const QString kWakeUp = QStringLiteral("WakeUp");
