@@ -69,9 +69,11 @@ TForm5::TForm5(IniFile& settings, WakeUp& wakeUp, const Clock& clock, HandlerGua
     layout->addStretch();
     guard.connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
     guard.connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+    FormCreate();
+    // The preview follows a person's changes; the stored values set above need none, as the
+    // window is hidden until shown (and showing it works the preview out).
     guard.connect(chkWake, &QCheckBox::toggled, this, [this] { showWake(); });
     guard.connect(seLead, &QSpinBox::valueChanged, this, [this] { showWake(); });
-    FormCreate();
 }
 
 void TForm5::showEvent(QShowEvent* event) {
