@@ -3,13 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
 
 #include "core/NativePath.h"
@@ -17,27 +13,21 @@
 
 namespace {
 
+const QString kPart = QStringLiteral(".part");
+
 QString partPath(const QString& copy) {
-    return copy + QStringLiteral(".part");
+    return copy + kPart;
 }
 
 }  // namespace
 
 DecodedSounds::DecodedSounds(const QString& folder, Helper helper)
-    : folder_(folder), helper_(std::move(helper)) {
+    : folder_(folder), queue_(std::move(helper), kHelperMs) {
+    queue_.output = [this](const QString& file) { return startCopy(file); };
+    queue_.ended = [this](const QString& file, const QString& part, bool made) {
+        helperEnded(file, part, made);
+    };
     removeStale();
-}
-
-DecodedSounds::~DecodedSounds() {
-    if (process_ != nullptr) {
-        process_->disconnect();
-        process_->kill();
-        process_->waitForFinished(2000);
-        QFile::remove(partPath(decodingCopy_));
-        delete process_;
-    }
-    delete ended_;
-    delete timeout_;
 }
 
 bool DecodedSounds::wanted(const QString& file) {
@@ -45,16 +35,8 @@ bool DecodedSounds::wanted(const QString& file) {
 }
 
 QString DecodedSounds::copyPath(const QString& file) const {
-    const QFileInfo info(file);
-    if (!info.isFile()) {
-        return {};
-    }
-    const QString version = info.absoluteFilePath() + QLatin1Char('\n') +
-                            QString::number(info.size()) + QLatin1Char('\n') +
-                            QString::number(info.lastModified().toMSecsSinceEpoch());
-    const QByteArray key =
-        QCryptographicHash::hash(version.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(folder_).filePath(QString::fromLatin1(key) + QStringLiteral(".wav"));
+    const QString key = sounds::versionKey(file);
+    return key.isEmpty() ? QString() : QDir(folder_).filePath(key + QStringLiteral(".wav"));
 }
 
 QString DecodedSounds::playable(const QString& file) {
@@ -70,82 +52,38 @@ QString DecodedSounds::playable(const QString& file) {
         utimensat(AT_FDCWD, nativepath::encode(copy).constData(), nullptr, 0);
         return copy;
     }
-    if (decodingCopy_ != copy &&
-        std::find(waiting_.begin(), waiting_.end(), file) == waiting_.end()) {
-        waiting_.push_back(file);
-        startNext();
-    }
+    queue_.add(file);
     return file;
 }
 
 bool DecodedSounds::pending(const QString& file) const {
-    return (process_ != nullptr && decoding_ == file) ||
-           std::find(waiting_.begin(), waiting_.end(), file) != waiting_.end();
+    return queue_.pending(file);
 }
 
-void DecodedSounds::startNext() {
-    while (process_ == nullptr && !waiting_.empty()) {
-        const QString file = waiting_.front();
-        waiting_.pop_front();
-        const QString copy = copyPath(file);
-        if (copy.isEmpty() || nativepath::isFile(copy) || failed_.contains(copy)) {
-            continue;  // gone, or made meanwhile
-        }
-        if (!QDir().mkpath(folder_)) {
-            failed_.insert(copy);
-            continue;
-        }
-        decoding_ = file;
-        decodingCopy_ = copy;
-        delete ended_;
-        ended_ = nullptr;
-        process_ = new QProcess;
-        process_->setStandardOutputFile(QProcess::nullDevice());
-        process_->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(process_, &QProcess::finished, [this](int code, QProcess::ExitStatus how) {
-            helperEnded(how == QProcess::NormalExit && code == 0);
-        });
-        QObject::connect(process_, &QProcess::errorOccurred, [this](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart) {
-                helperEnded(false);
-            }
-        });
-        if (timeout_ == nullptr) {
-            timeout_ = new QTimer;
-            timeout_->setSingleShot(true);
-            QObject::connect(timeout_, &QTimer::timeout, [this] {
-                if (process_ != nullptr) {
-                    process_->kill();  // ends in helperEnded(false)
-                }
-            });
-        }
-        timeout_->start(kHelperMs);
-        QStringList arguments = helper_.arguments;
-        arguments << QFileInfo(file).absoluteFilePath() << partPath(copy);
-        process_->start(helper_.program, arguments);
-        return;
+QString DecodedSounds::startCopy(const QString& file) {
+    const QString copy = copyPath(file);
+    if (copy.isEmpty() || nativepath::isFile(copy) || failed_.contains(copy)) {
+        return {};  // gone, or made meanwhile
     }
+    if (!QDir().mkpath(folder_)) {
+        failed_.insert(copy);
+        return {};
+    }
+    return partPath(copy);
 }
 
-void DecodedSounds::helperEnded(bool made) {
-    timeout_->stop();
-    const QString part = partPath(decodingCopy_);
+void DecodedSounds::helperEnded(const QString& file, const QString& part, bool made) {
+    const QString copy = part.chopped(kPart.size());
     // A whole copy has more than its header; it becomes visible in one step.
     made = made && QFileInfo(part).size() > media::kWavHeaderBytes &&
-           ::rename(nativepath::encode(part).constData(), nativepath::encode(decodingCopy_)) == 0;
+           ::rename(nativepath::encode(part).constData(), nativepath::encode(copy)) == 0;
     if (!made) {
         QFile::remove(part);
-        failed_.insert(decodingCopy_);
+        failed_.insert(copy);
     }
-    ended_ = process_;  // still sending the signal that called this: deleted at the next start
-    process_ = nullptr;
-    const QString file = decoding_;
-    decoding_.clear();
-    decodingCopy_.clear();
     if (onDecoded) {
         onDecoded(file, made);
     }
-    startNext();
 }
 
 void DecodedSounds::removeStale() {

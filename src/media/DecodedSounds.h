@@ -2,12 +2,9 @@
 
 #include <QSet>
 #include <QString>
-#include <QStringList>
-#include <deque>
 #include <functional>
 
-class QProcess;
-class QTimer;
+#include "media/HelperQueue.h"
 
 // Sounds whose decoder would stay in the program's memory for good are decoded once, by a
 // helper process, into a WAV file in a cache folder, and played from there. WMA needs FFmpeg:
@@ -21,17 +18,13 @@ class DecodedSounds {
   public:
     // The helper is run as `program arguments... IN OUT` and exits with 0 once OUT holds the
     // whole sound as WAV.
-    struct Helper {
-        QString program;
-        QStringList arguments;
-    };
+    using Helper = HelperQueue::Helper;
     // Copies nobody played for this long are removed when the cache is opened.
     static constexpr int kKeepDays = 30;
     // A helper still running after this long is ended and its file plays itself.
     static constexpr int kHelperMs = 120000;
 
     DecodedSounds(const QString& folder, Helper helper);
-    ~DecodedSounds();
     DecodedSounds(const DecodedSounds&) = delete;
     DecodedSounds& operator=(const DecodedSounds&) = delete;
 
@@ -50,17 +43,12 @@ class DecodedSounds {
   private:
     // Where the copy of the file's present version goes; empty when the file cannot be read.
     QString copyPath(const QString& file) const;
-    void startNext();
-    void helperEnded(bool made);
+    // Where the helper writes the copy for a file whose turn has come; empty to pass it by.
+    QString startCopy(const QString& file);
+    void helperEnded(const QString& file, const QString& part, bool made);
     void removeStale();
 
     QString folder_;
-    Helper helper_;
-    std::deque<QString> waiting_;
     QSet<QString> failed_;  // copies the helper could not make: not tried again
-    QProcess* process_ = nullptr;
-    QProcess* ended_ = nullptr;
-    QTimer* timeout_ = nullptr;
-    QString decoding_;      // the file the helper works on
-    QString decodingCopy_;  // and the copy it makes
+    HelperQueue queue_;
 };

@@ -76,10 +76,7 @@ TEST(DecodedSoundsTest, AWmaFilePlaysFromItsCopyOnceMadeAndAReplacedFileIsDecode
 
 TEST(DecodedSoundsTest, WhenTheHelperCannotMakeACopyTheFilePlaysItselfAndIsNotTriedAgain) {
     TempDir dir;
-    QByteArray noise;
-    for (int i = 0; i < 20000; ++i) {
-        noise += static_cast<char>((i * 7 + 3) % 251);
-    }
+    const QByteArray noise = testmedia::noise(20000);
     const QString damaged = dir.write("damaged.wma", noise);
     const QString good = dir.file("good.wma");
     ASSERT_TRUE(testmedia::encode(good, "wma", 300));

@@ -73,10 +73,7 @@ TEST_F(GstBackendTest, EveryFormatPlaysToTheEndWithItsLength) {
 }
 
 TEST_F(GstBackendTest, DamagedOrUnsupportedFilesFailWithATextAndNeverClaimToPlay) {
-    QByteArray noise;
-    for (int i = 0; i < 20000; ++i) {
-        noise += static_cast<char>((i * 7 + 3) % 251);
-    }
+    const QByteArray noise = testmedia::noise(20000);
     const QString fake = dir.write("noise.mp3", noise);
     const QString empty = dir.write("empty.wav", "");
     const QString text = dir.write("notes.mid", "this is not a MIDI file");

@@ -38,7 +38,7 @@ void save(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-void writeWav(const QString& path, int milliseconds) {
+void writeWav(const QString& path, int milliseconds, int amplitude) {
     const quint32 rate = 44100;
     const quint32 samples = rate * static_cast<quint32>(milliseconds) / 1000;
     QByteArray out("RIFF");
@@ -54,10 +54,18 @@ void writeWav(const QString& path, int milliseconds) {
     out += "data";
     le(out, samples * 2, 4);
     for (quint32 i = 0; i < samples; ++i) {
-        const double v = std::sin(2 * M_PI * 440.0 * i / rate) * 8000;
+        const double v = std::sin(2 * M_PI * 440.0 * i / rate) * amplitude;
         le(out, static_cast<quint32>(static_cast<qint16>(v)) & 0xFFFF, 2);
     }
     save(path, out);
+}
+
+QByteArray noise(int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((i * 7 + 3) % 251);
+    }
+    return out;
 }
 
 void writeMidi(const QString& path, int milliseconds) {
