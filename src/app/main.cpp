@@ -28,6 +28,7 @@
 #include "core/EventLog.h"
 #include "core/ProgramFolder.h"
 #include "media/GstBackend.h"
+#include "media/LoudnessMeasure.h"
 #include "media/WavDecode.h"
 #include "schedule/ScheduleTable.h"
 #include "supervisor/Supervisor.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
         // The helper that decodes a WMA file. Ended at once: GStreamer's caches are not freed,
         // and a leak check at exit must not turn a copy made into a failure.
         _exit(media::decodeToWav(argv[2], argv[3]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], media::kMeasureFlag) == 0) {
+        // The helper that measures a sound's loudness; ended at once for the same reason.
+        _exit(media::measureLoudness(argv[2], argv[3]));
     }
     if (!supervisor::isChild(argc, argv)) {
         return supervisor::run(argc, argv);

@@ -9,9 +9,9 @@ GstBackend::GstBackend(int openWaitMs, std::unique_ptr<DecodedSounds> decoded)
     connect(&recorder_, &GstRecorder::level, this, &PlayerBackend::recordingLevel);
 }
 
-void GstBackend::open(const QString& file, TMPDeviceTypes type) {
+void GstBackend::open(const QString& file, TMPDeviceTypes type, double gainDb) {
     recorder_.close();
-    player_.open(file, type);
+    player_.open(file, type, gainDb);
 }
 
 void GstBackend::openRecording(const QString& file) {
@@ -58,8 +58,8 @@ qint64 GstBackend::lengthMs() {
     return recorder_.isOpen() ? recorder_.lengthMs() : player_.lengthMs();
 }
 
-void GstBackend::prepare(const QString& file, TMPDeviceTypes type) {
-    player_.prepare(file, type);
+void GstBackend::prepare(const QString& file, TMPDeviceTypes type, double gainDb) {
+    player_.prepare(file, type, gainDb);
 }
 
 void GstBackend::dropPrepared() {

@@ -21,7 +21,7 @@ class GstBackend : public PlayerBackend {
     explicit GstBackend(int openWaitMs = kOpenWaitMs,
                         std::unique_ptr<DecodedSounds> decoded = nullptr);
 
-    void open(const QString& file, TMPDeviceTypes type) override;
+    void open(const QString& file, TMPDeviceTypes type, double gainDb = 0) override;
     void openRecording(const QString& file) override;
     void close() override;
     void play() override;
@@ -33,7 +33,7 @@ class GstBackend : public PlayerBackend {
     qint64 lengthMs() override;
     bool playing() const override { return player_.playing(); }
     bool recording() const override { return recorder_.recording(); }
-    void prepare(const QString& file, TMPDeviceTypes type) override;
+    void prepare(const QString& file, TMPDeviceTypes type, double gainDb = 0) override;
     void dropPrepared() override;
 
     // Why nothing plays while the sound server has no output device.

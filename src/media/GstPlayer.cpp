@@ -204,19 +204,19 @@ void GstPlayer::becameReady() {
     }
 }
 
-void GstPlayer::prepare(const QString& file, TMPDeviceTypes type) {
+void GstPlayer::prepare(const QString& file, TMPDeviceTypes type, double gainDb) {
     dropPrepared();
     if (!notPlayable(file).isEmpty() || !outputThere()) {
         return;  // nothing to get ready: open() says what is wrong with it
     }
     const QString played = source(file);
     if (decoded_ && decoded_->pending(file)) {
-        awaitingCopy_ = Awaited{file, type};  // made ready from its copy (see copyEnded)
+        awaitingCopy_ = Awaited{file, type, gainDb};  // made ready from its copy (see copyEnded)
         return;
     }
     try {
         SoundPipeline& pipeline = freePipeline(type, file);
-        pipeline.load(played);
+        pipeline.load(played, gainDb);
         standby_ = &pipeline;
     } catch (const EMCIDeviceError&) {
         return;  // open() says what is wrong
@@ -230,7 +230,8 @@ QString GstPlayer::source(const QString& file) {
 void GstPlayer::copyEnded(const QString& file) {
     if (awaitingCopy_ && awaitingCopy_->file == file) {
         const Awaited awaited = *awaitingCopy_;
-        prepare(awaited.file, awaited.type);  // from the copy, or the file itself without one
+        prepare(awaited.file, awaited.type,
+                awaited.gainDb);  // from the copy, or the file itself without one
     }
 }
 
@@ -242,7 +243,7 @@ void GstPlayer::dropPrepared() {
     }
 }
 
-void GstPlayer::open(const QString& file, TMPDeviceTypes type) {
+void GstPlayer::open(const QString& file, TMPDeviceTypes type, double gainDb) {
     close();
     awaitingCopy_.reset();  // its copy came too late: the file plays itself
     if (const QString refusal = notPlayable(file); !refusal.isEmpty()) {
@@ -257,12 +258,14 @@ void GstPlayer::open(const QString& file, TMPDeviceTypes type) {
         active_ = standby_;  // made ready while the last sound played: only swapped in
         standby_ = nullptr;
         active_->freshOutput();
+        // Measured since it was made ready: its first buffer has the old gain.
+        active_->setGain(gainDb);
     } else {
         if (standby_ != nullptr && standby_->file() == played) {
             dropPrepared();  // made ready for another device type
         }
         SoundPipeline& pipeline = freePipeline(type, file);
-        pipeline.load(played);
+        pipeline.load(played, gainDb);
         active_ = &pipeline;
     }
     activeFile_ = file;

@@ -35,9 +35,9 @@ class GstPlayer : public QObject {
                        std::unique_ptr<DecodedSounds> decoded = nullptr);
     ~GstPlayer() override;
 
-    // Opens the file, ready to play from its start; throws EMCIDeviceError with the reason
-    // when it cannot, leaving nothing open.
-    void open(const QString& file, TMPDeviceTypes type);
+    // Opens the file, ready to play from its start louder or quieter by `gainDb`; throws
+    // EMCIDeviceError with the reason when it cannot, leaving nothing open.
+    void open(const QString& file, TMPDeviceTypes type, double gainDb = 0);
     void close();
     void play();
     void stop();
@@ -45,7 +45,7 @@ class GstPlayer : public QObject {
     qint64 positionMs();
     qint64 lengthMs();
     bool playing() const { return state_ == State::Playing || state_ == State::LoadingToPlay; }
-    void prepare(const QString& file, TMPDeviceTypes type);
+    void prepare(const QString& file, TMPDeviceTypes type, double gainDb = 0);
     void dropPrepared();
 
     // Why nothing plays while the sound server has no output device.
@@ -102,6 +102,7 @@ class GstPlayer : public QObject {
     struct Awaited {
         QString file;
         TMPDeviceTypes type;
+        double gainDb;
     };
     std::optional<Awaited> awaitingCopy_;  // prepared once the helper has decoded it
     QTimer* noData_ = nullptr;

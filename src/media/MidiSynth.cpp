@@ -110,7 +110,9 @@ bool MidiSynth::open(const QString& soundfont, QString* error) {
     settings_ = fl->new_fluid_settings();
     fl->fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     fl->fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
-    fl->fluid_settings_setnum(settings_, "synth.gain", 0.2);
+    // fluidsynth's default (0.2) leaves a MIDI bell about 30 dB below an MP3 one; this keeps a
+    // full orchestra below full scale while a plain melody is heard.
+    fl->fluid_settings_setnum(settings_, "synth.gain", 0.6);
     // 128 voices are plenty for a bell or a song; each voice costs memory whether used or not.
     fl->fluid_settings_setint(settings_, "synth.polyphony", 128);
     synth_ = fl->new_fluid_synth(settings_);

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <future>
 #include <vector>
 
 #include "core/NativePath.h"
+#include "media/Loudness.h"
 #include "media/MidiFile.h"
 #include "media/MidiSource.h"
 #include "media/MissingPlugin.h"
@@ -209,13 +211,14 @@ void SoundPipeline::build() {
         g_object_set(playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "audio-sink", sink,
                      nullptr);
         element_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+        volume_ = element_;  // its own volume element, in software (not the sound server's)
     } else {
-        const std::vector<GstElement*> chain = makeAll({"audioconvert", "audioresample"});
+        const std::vector<GstElement*> chain = makeAll({"volume", "audioconvert", "audioresample"});
         MidiSource* midi = nullptr;
         GstElement* source = MidiSource::make(midi);
         sink = makeSink();
         if (source == nullptr || sink == nullptr) {
-            for (GstElement* e : {chain[0], chain[1], source, sink}) {
+            for (GstElement* e : {chain[0], chain[1], chain[2], source, sink}) {
                 if (e != nullptr) {
                     gst_object_unref(gst_object_ref_sink(e));
                 }
@@ -224,9 +227,10 @@ void SoundPipeline::build() {
                 media::missingText(QLatin1String(source == nullptr ? "appsrc" : "autoaudiosink")));
         }
         GstElement* pipeline = gst_pipeline_new(nullptr);
-        gst_bin_add_many(GST_BIN(pipeline), source, chain[0], chain[1], sink, nullptr);
-        gst_element_link_many(source, chain[0], chain[1], sink, nullptr);
+        gst_bin_add_many(GST_BIN(pipeline), source, chain[0], chain[1], chain[2], sink, nullptr);
+        gst_element_link_many(source, chain[0], chain[1], chain[2], sink, nullptr);
         midi_ = midi;
+        volume_ = chain[0];
         element_ = GST_ELEMENT(gst_object_ref_sink(pipeline));
     }
     sink_ = sink;
@@ -253,6 +257,7 @@ void SoundPipeline::retire() {
     element_ = nullptr;
     midi_ = nullptr;  // goes with its element
     sink_ = nullptr;
+    volume_ = nullptr;
     auto stop = [element] {
         gst_element_set_state(element, GST_STATE_NULL);
         gst_object_unref(element);
@@ -316,11 +321,12 @@ int SoundPipeline::onBusMessage(GstBus*, GstMessage* message, void* self) {
     return TRUE;
 }
 
-void SoundPipeline::load(const QString& file) {
+void SoundPipeline::load(const QString& file, double gainDb) {
     unload();
     if (element_ == nullptr) {
         build();  // a rebuild that failed before is tried again; it throws what is missing
     }
+    setGain(gainDb);  // before the preroll: the first buffer has it too
     error.clear();
     errorDetail.clear();
     missing_.clear();
@@ -448,4 +454,11 @@ bool SoundPipeline::outputUsable() {
 
 bool SoundPipeline::silentOutput() const {
     return holdsSilentStandIn(element_);
+}
+
+void SoundPipeline::setGain(double db) {
+    if (volume_ != nullptr) {
+        // The volume element's range is 0 to 10 (+20 dB).
+        g_object_set(volume_, "volume", std::clamp(loudness::factor(db), 0.0, 10.0), nullptr);
+    }
 }

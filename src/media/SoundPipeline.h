@@ -43,8 +43,9 @@ class SoundPipeline {
     // The file loaded, empty when none.
     const QString& file() const { return file_; }
 
-    // Loads the file and starts prerolling it; throws EMCIDeviceError when it cannot even start.
-    void load(const QString& file);
+    // Loads the file, to play louder or quieter by `gainDb` (at most +20 dB), and starts
+    // prerolling it; throws EMCIDeviceError when it cannot even start.
+    void load(const QString& file, double gainDb);
     // Gives the file up; the pipeline is ready for another.
     void unload();
     // Gives a prepared file a new connection to the sound server before it plays; what was read,
@@ -61,6 +62,8 @@ class SoundPipeline {
     bool settled() const;
     // The file's length in ms, -1 while it is not known.
     qint64 lengthMs() const;
+    // Changes the gain of the file loaded; what was already decoded keeps the old one.
+    void setGain(double db);
 
     // The first error the pipeline posted since its file was loaded (what is missing, when
     // GStreamer said a plug-in is), and GStreamer's debug text for it.
@@ -98,6 +101,7 @@ class SoundPipeline {
     GstElement* element_ = nullptr;  // owned
     MidiSource* midi_ = nullptr;     // the MIDI chain's source, owned by its element
     GstElement* sink_ = nullptr;     // the output, owned by the element
+    GstElement* volume_ = nullptr;   // what sets the gain: the playbin, or the MIDI chain's
     unsigned watch_ = 0;
     QString file_;
     QString missing_;  // what a missing-plugin message said since the file was loaded

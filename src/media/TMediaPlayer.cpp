@@ -79,9 +79,9 @@ void TMediaPlayer::Close() {
     }
 }
 
-void TMediaPlayer::Prepare(const QString& file, TMPDeviceTypes type) {
+void TMediaPlayer::Prepare(const QString& file, TMPDeviceTypes type, double gainDb) {
     prepared_ = file;
-    backend_->prepare(file, type);
+    backend_->prepare(file, type, gainDb);
 }
 
 void TMediaPlayer::DropPrepared() {
@@ -101,12 +101,12 @@ void TMediaPlayer::openWith(const QString& file, const std::function<void()>& op
     }
 }
 
-void TMediaPlayer::Open(const QString& file, TMPDeviceTypes type) {
+void TMediaPlayer::Open(const QString& file, TMPDeviceTypes type, double gainDb) {
     openWith(file, [&] {
         if (file == prepared_) {
             prepared_.clear();  // taken now; another file leaves it ready for later
         }
-        backend_->open(file, type);
+        backend_->open(file, type, gainDb);
     });
 }
 

@@ -27,9 +27,9 @@ class PlayerBackend : public QObject {
     Q_OBJECT
   public:
     ~PlayerBackend() override = default;
-    // Opens the file, ready to play from its start; throws EMCIDeviceError with the platform's
-    // text on failure, leaving nothing open.
-    virtual void open(const QString& file, TMPDeviceTypes type) = 0;
+    // Opens the file, ready to play from its start, louder or quieter by `gainDb` (0: at its own
+    // level); throws EMCIDeviceError with the platform's text on failure, leaving nothing open.
+    virtual void open(const QString& file, TMPDeviceTypes type, double gainDb) = 0;
     // Opens a WAV file that holds only its header (see CreateWav) to record into; throws
     // EMCIDeviceError when the file is not one, leaving nothing open.
     virtual void openRecording(const QString& file) = 0;
@@ -46,7 +46,7 @@ class PlayerBackend : public QObject {
 
     // Makes the file ready to play in the background, so that opening it later is quick; what
     // plays now goes on. A back end may do nothing here.
-    virtual void prepare(const QString& /*file*/, TMPDeviceTypes /*type*/) {}
+    virtual void prepare(const QString& /*file*/, TMPDeviceTypes /*type*/, double /*gainDb*/) {}
     // Gives up the file that prepare() named.
     virtual void dropPrepared() {}
 
@@ -83,14 +83,15 @@ class TMediaPlayer : public QObject {
 
     bool isOpen() const { return open_; }
 
-    // Opens a sound to play with the device type it needs (dtSequencer for MIDI).
-    void Open(const QString& file, TMPDeviceTypes type = dtAutoSelect);
+    // Opens a sound to play with the device type it needs (dtSequencer for MIDI), louder or
+    // quieter by `gainDb` from its first sample.
+    void Open(const QString& file, TMPDeviceTypes type = dtAutoSelect, double gainDb = 0);
     // Opens a WAV file that holds only its header to record into (StartRecording, Save).
     void OpenRecording(const QString& file);
     void Close();
-    // Gets a file ready for a later Open() of it (same file and device type) while the
-    // current sound plays on; DropPrepared() gives it up.
-    void Prepare(const QString& file, TMPDeviceTypes type);
+    // Gets a file ready for a later Open() of it (same file and device type, at that gain)
+    // while the current sound plays on; DropPrepared() gives it up.
+    void Prepare(const QString& file, TMPDeviceTypes type, double gainDb = 0);
     void DropPrepared();
     // The file that Prepare() named and that no Open() has taken yet.
     const QString& prepared() const { return prepared_; }

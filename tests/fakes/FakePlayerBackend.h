@@ -9,7 +9,7 @@
 // A player back end with simulated time: nothing plays until the test advances it.
 class FakePlayerBackend : public PlayerBackend {
   public:
-    void open(const QString& file, TMPDeviceTypes type) override {
+    void open(const QString& file, TMPDeviceTypes type, double gainDb) override {
         if (broken.contains(file)) {
             throw EMCIDeviceError(QStringLiteral("The file is damaged: ") + file);
         }
@@ -19,6 +19,7 @@ class FakePlayerBackend : public PlayerBackend {
         standby_.clear();
         opened << file;
         types << type;
+        gains << gainDb;
         file_ = file;
         const auto it = lengths.find(file);
         length_ = it != lengths.end() ? it->second : defaultLength;
@@ -55,8 +56,9 @@ class FakePlayerBackend : public PlayerBackend {
         recording_ = false;
         saved << file;
     }
-    void prepare(const QString& file, TMPDeviceTypes) override {
+    void prepare(const QString& file, TMPDeviceTypes, double gainDb) override {
         prepared << file;
+        preparedGains << gainDb;
         standby_ = file;
     }
     void dropPrepared() override { standby_.clear(); }
@@ -98,6 +100,8 @@ class FakePlayerBackend : public PlayerBackend {
     QStringList prepared;
     int swaps = 0;
     int plays = 0;
+    QList<double> gains;          // the gain of each file opened to play, in order
+    QList<double> preparedGains;  // and of each file made ready
     int closes = 0;
 
   private:
