@@ -1,5 +1,5 @@
 // Writes short test sounds of each format into a folder, for the benchmark scripts:
-// bell.wav, bell.mp3, bell.wma, bell.mid and four tunes in 随机音乐/.
+// bell.wav, bell.mp3, bell.wma, bell.mid, a quiet quiet.wav and four tunes in 随机音乐/.
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     root.mkpath("Music");
     root.mkpath(QStringLiteral("随机音乐"));
     testmedia::writeWav(root.filePath("Music/bell.wav"), ms);
+    testmedia::writeWav(root.filePath("Music/quiet.wav"), ms, 650);  // about -35 LUFS
     testmedia::writeMidi(root.filePath("Music/bell.mid"), ms);
     bool ok = testmedia::encode(root.filePath("Music/bell.mp3"), "mp3", ms) &&
               testmedia::encode(root.filePath("Music/bell.wma"), "wma", ms);

@@ -31,6 +31,8 @@
 #include "fakes/FakeWakeAlarm.h"
 #include "fakes/LogRecorder.h"
 #include "media/GstBackend.h"
+#include "media/LoudnessMeasure.h"
+#include "media/MeasuredLevels.h"
 #include "media/TestMedia.h"
 #include "media/WavDecode.h"
 #include "ringing/Bell.h"
@@ -133,7 +135,12 @@ int main(int argc, char** argv) {
         std::make_unique<FakePower>(), std::make_unique<FakeTray>(), std::make_unique<FakeOpener>(),
         std::make_unique<XdgAutostart>(dir.filePath("xdg"), dir.filePath("home")),
         std::make_unique<FakeMixer>(), QString(), nullptr, dir.filePath("tollvane"), nullptr,
-        nullptr, std::make_unique<FakeWakeAlarm>()});
+        nullptr, std::make_unique<FakeWakeAlarm>(),
+        // And every sound at one loudness, measured by its helper.
+        std::make_unique<MeasuredLevels>(
+            dir.filePath("loudness"),
+            MeasuredLevels::Helper{QStringLiteral(TOLLVANE_PROGRAM),
+                                   {QString::fromLatin1(media::kMeasureFlag)}})});
     form.FormCreate();
     form.show();
     form.chk1->setChecked(true);

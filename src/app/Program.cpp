@@ -50,7 +50,8 @@ Program::Program(Services services)
     guard.run([this] { calendarBook.load(); });
     bell = std::make_unique<Bell>(
         Bell::Services{clock, log, dialogs, settings, calendarBook.calendar(), folder,
-                       std::move(services.playerBackend), std::move(services.clockSync)});
+                       std::move(services.playerBackend), std::move(services.clockSync),
+                       std::move(services.levels)});
     shutdown = std::make_unique<ShutdownControl>(*power, settings, dialogs, log);
     bell->hooks.dailySecond = [this](const QDateTime& second) { shutdown->timedCheck(second); };
     bell->hooks.shutdownTime = [this] { return shutdown->scheduledTime(); };

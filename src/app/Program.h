@@ -8,6 +8,7 @@
 #include "core/ClockSync.h"
 #include "core/HandlerGuard.h"
 #include "core/IniFile.h"
+#include "media/Loudness.h"
 #include "sync/BundleSource.h"
 #include "system/WakeAlarm.h"
 
@@ -50,6 +51,7 @@ struct Services {
         bundleSource;
     std::unique_ptr<Background> background;  // the follower's file work, off the window's thread
     std::unique_ptr<WakeAlarm> wakeAlarm;    // the real-time clock's wake alarm
+    std::unique_ptr<SoundLevels> levels;     // how loud each sound is; null: each at its own
 };
 
 // The program's parts that are not windows, composed in one step from what it is given: the

@@ -29,6 +29,7 @@
 #include "core/ProgramFolder.h"
 #include "media/GstBackend.h"
 #include "media/LoudnessMeasure.h"
+#include "media/MeasuredLevels.h"
 #include "media/WavDecode.h"
 #include "schedule/ScheduleTable.h"
 #include "supervisor/Supervisor.h"
@@ -152,7 +153,11 @@ int main(int argc, char** argv) {
                          std::make_unique<AlsaMasterVolume>(), ResumeState::defaultFile(),
                          std::make_unique<KernelClockSync>(), QApplication::applicationFilePath(),
                          makeBundleSource, std::make_unique<PoolBackground>(),
-                         std::make_unique<SystemWakeAlarm>()});
+                         std::make_unique<SystemWakeAlarm>(),
+                         std::make_unique<MeasuredLevels>(
+                             QDir(where.folder).filePath(QStringLiteral("Cache/loudness")),
+                             MeasuredLevels::Helper{QApplication::applicationFilePath(),
+                                                    {QString::fromLatin1(media::kMeasureFlag)}})});
     QObject::connect(&signalExit, &SignalExit::showRequested, &form,
                      [&form] { form.guard().run([&form] { form.N1Click(); }); });
     QObject::connect(&signalExit, &SignalExit::requested, &form, [&form] {

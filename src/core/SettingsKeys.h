@@ -41,4 +41,9 @@ inline const QString kWakeEnabled = QStringLiteral("Enabled");
 inline const QString kWakeLead = QStringLiteral("Lead");
 inline const QString kWakeFailed = QStringLiteral("Failed");
 
+// Every sound plays at one loudness: on or off, and the loudness (LUFS) it plays at.
+inline const QString kSound = QStringLiteral("Sound");
+inline const QString kNormalize = QStringLiteral("Normalize");
+inline const QString kTarget = QStringLiteral("Target");
+
 }  // namespace settings

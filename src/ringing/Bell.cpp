@@ -3,12 +3,15 @@
 #include <QDir>
 
 #include "calendar/SchoolCalendar.h"
+#include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/ClockSync.h"
 #include "core/EventLog.h"
 #include "core/IniFile.h"
+#include "core/ProgramFolder.h"
 #include "core/SecondTimer.h"
 #include "core/SettingsKeys.h"
+#include "media/Loudness.h"
 #include "media/TMediaPlayer.h"
 #include "randommusic/RandomPlaylist.h"
 #include "ringing/AutoPlaySwitch.h"
@@ -20,7 +23,9 @@
 #include "ringing/PlaybackControl.h"
 #include "ringing/RingScheduler.h"
 #include "ringing/SkippedBells.h"
+#include "ringing/SoundGain.h"
 #include "schedule/RunModeSelection.h"
+#include "schedule/ScheduleDb.h"
 
 Bell::Bell(Services services, QObject* parent)
     : QObject(parent),
@@ -30,6 +35,8 @@ Bell::Bell(Services services, QObject* parent)
       calendar_(services.calendar),
       guard_(services.dialogs, services.log) {
     const QString& folder = services.programFolder;
+    programFolder_ = folder;
+    startupTune_ = QDir(folder).filePath(QStringLiteral("sys.mp3"));
     mp1_ = new TMediaPlayer(std::move(services.player), this);
     tmr1 = new SecondTimer(clock_, this);
     tmr2 = new SecondTimer(clock_, this);
@@ -39,8 +46,10 @@ Bell::Bell(Services services, QObject* parent)
     }
     music_ = std::make_unique<RandomPlaylist>(QDir(folder).filePath(QStringLiteral("随机音乐")),
                                               settings_);
+    levels_ = std::move(services.levels);
+    gain_ = std::make_unique<SoundGain>(levels_.get(), settings_, log_);
     hint_ = std::make_unique<NextEventHint>(table_, clock_, calendar_, state_);
-    playback_ = std::make_unique<PlaybackControl>(*mp1_, *music_, state_, log_, folder);
+    playback_ = std::make_unique<PlaybackControl>(*mp1_, *music_, state_, log_, *gain_, folder);
     scheduler_ = std::make_unique<RingScheduler>(table_, *mp1_, *playback_, *hint_, state_, log_,
                                                  clock_, calendar_);
     autoPlay_ =
@@ -48,6 +57,7 @@ Bell::Bell(Services services, QObject* parent)
     skipped_ = std::make_unique<SkippedBells>(table_, calendar_, *hint_, state_, log_);
     selection_ = std::make_unique<RunModeSelection>(table_, settings_, log_, [this] {
         emit tableOpened();
+        measureSounds(false);
         hint_->ShowHintByClock();
         playback_->DropPrepared();  // made ready from the table that was left
     });
@@ -55,8 +65,7 @@ Bell::Bell(Services services, QObject* parent)
     calendarDay_ = std::make_unique<CalendarDay>(calendar_, settings_, log_,
                                                  [this](int runMode) { selectRunMode(runMode); });
     clockTick_ = std::make_unique<ClockTick>(
-        state_, *mp1_, settings_, log_, clock_, calendar_,
-        QDir(folder).filePath(QStringLiteral("sys.mp3")),
+        state_, *mp1_, settings_, log_, clock_, calendar_, startupTune_,
         ClockTick::Actions{
             [this](const QDateTime& second) {
                 if (hooks.dailySecond) {
@@ -75,7 +84,8 @@ Bell::Bell(Services services, QObject* parent)
                 calendarDay_->begin(date);
                 calendarChanged();
             },
-            [this](const QDateTime& second) { skipped_->second(second); }});
+            [this](const QDateTime& second) { skipped_->second(second); },
+            [this](const QString& file) { return gain_->forPlay(file); }});
 
     guard_.connect(tmr1, &SecondTimer::timeout, this, [this] { tmr1Timer(); });
     guard_.connect(tmr2, &SecondTimer::timeout, this, [this] { tmr2Timer(); });
@@ -84,6 +94,9 @@ Bell::Bell(Services services, QObject* parent)
                    [this](const QString& file, const QString& why, const QString& detail) {
                        playback_->PlaybackFailed(file, why, detail);
                    });
+    connect(&table_, &ScheduleTable::rowsChanged, this, [this] { measureSounds(false); });
+    connect(music_.get(), &RandomPlaylist::rebuilt, this,
+            [this] { gain_->measure(music_->pool()); });
     guard_.connect(mp1_, &TMediaPlayer::OutputChanged, this,
                    [this](bool available) { outputNotice_->outputChanged(available); });
 }
@@ -99,6 +112,38 @@ void Bell::restore(const QString& dataFolder) {
     runMode_ = RunModeSelection::storedIndex(stored(settings::kRunMode), kRunModes);
     weather_ = RunModeSelection::storedIndex(stored(settings::kWeather), kWeathers);
     emit selectionChanged(runMode_, weather_);
+    measureSounds(true);
+}
+
+void Bell::measureSounds(bool all) {
+    if (!gain_->on()) {
+        return;
+    }
+    QStringList files{startupTune_};
+    const auto add = [&](const std::vector<ScheduleRow>& rows) {
+        for (const ScheduleRow& row : rows) {
+            if (row.sound != schedule::kRandomMusic && !row.sound.isEmpty()) {
+                files << programfolder::resolve(programFolder_, row.sound);
+            }
+        }
+    };
+    if (table_.isOpen()) {
+        add(table_.rows());
+    }
+    if (all) {
+        for (const QString& name : schedule::kTableNames) {
+            try {
+                add(ScheduleDb(QDir(table_.folder()).filePath(name)).rows());
+            } catch (const AppError&) {
+                // A table that cannot be read rings nothing: nothing to measure.
+            }
+        }
+    }
+    files.removeDuplicates();
+    gain_->measure(files);
+    if (all) {
+        gain_->measure(music_->drawAhead().pool);  // and again at each scan of the folder
+    }
 }
 
 void Bell::selectRunMode(int runMode) {

@@ -9,6 +9,7 @@
 
 #include "core/ClockSync.h"
 #include "core/HandlerGuard.h"
+#include "media/Loudness.h"
 #include "ringing/BellState.h"
 #include "schedule/ScheduleTable.h"
 
@@ -31,6 +32,7 @@ class RunModeSelection;
 class SchoolCalendar;
 class SecondTimer;
 class SkippedBells;
+class SoundGain;
 class TMediaPlayer;
 struct ScheduleRow;
 
@@ -53,6 +55,7 @@ class Bell : public QObject {
         QString programFolder;
         std::unique_ptr<PlayerBackend> player;
         std::unique_ptr<ClockSync> clockSync;  // the kernel's time-keeping state; null: not watched
+        std::unique_ptr<SoundLevels> levels;   // how loud each sound is; null: each at its own
     };
     // What the bell asks of the rest of the program; each may be left empty.
     struct Hooks {
@@ -125,6 +128,10 @@ class Bell : public QObject {
     void tableOpened();
 
   private:
+    // Starts measuring the sounds of the working table's rows (of every table's with `all`),
+    // of the random music and the start-up tune, so each bell's gain is known by its turn.
+    void measureSounds(bool all);
+
     const Clock& clock_;
     EventLog& log_;
     IniFile& settings_;
@@ -134,6 +141,8 @@ class Bell : public QObject {
     ScheduleTable table_;
     TMediaPlayer* mp1_ = nullptr;
     std::unique_ptr<RandomPlaylist> music_;
+    std::unique_ptr<SoundLevels> levels_;
+    std::unique_ptr<SoundGain> gain_;
     std::unique_ptr<NextEventHint> hint_;
     std::unique_ptr<PlaybackControl> playback_;
     std::unique_ptr<RingScheduler> scheduler_;
@@ -145,6 +154,8 @@ class Bell : public QObject {
     std::unique_ptr<ClockTick> clockTick_;
     std::unique_ptr<ClockSync> clockSync_;
     std::unique_ptr<ClockTrust> clockTrust_;
+    QString programFolder_;
+    QString startupTune_;
     int runMode_ = 0;
     int weather_ = 0;
     bool resumed_ = false;  // started again after a crash, its first tick still to come

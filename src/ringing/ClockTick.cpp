@@ -130,8 +130,10 @@ void ClockTick::startupMoment(const QDateTime& now) {
         log_.write(QStringLiteral("missing-file"), startupTune_);
         return;
     }
+    const SoundGain::Gain gain =
+        actions_.tuneGain ? actions_.tuneGain(startupTune_) : SoundGain::Gain{};
     try {
-        mp1_.Open(startupTune_);
+        mp1_.Open(startupTune_, dtAutoSelect, gain.db);
         mp1_.Play();
     } catch (const AppError& e) {
         state_.setStatus(QStringLiteral("播放状态：空闲"));  // the wait is over either way
@@ -151,7 +153,7 @@ void ClockTick::startupMoment(const QDateTime& now) {
         return;
     }
     state_.setStatus(QStringLiteral("播放状态：正在播放<<<启动音乐>>>"));
-    log_.write(QStringLiteral("startup-tune"), startupTune_);
+    log_.write(QStringLiteral("startup-tune"), startupTune_ + gain.text);
     // Ringing is switched before the start-up counts as over: a crash in between starts over.
     applyAutoPlay(now);
     state_.endStartup();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/SecondSequence.h"
+#include "ringing/SoundGain.h"
 
 class BellState;
 class Clock;
@@ -33,6 +34,8 @@ class ClockTick {
         std::function<void(const QDate&)> newDay;
         // Each second seen while automatic ringing is off (a bell due then does not ring).
         std::function<void(const QDateTime&)> ringingOffSecond;
+        // The gain the start-up tune plays at.
+        std::function<SoundGain::Gain(const QString& file)> tuneGain;
     };
 
     ClockTick(BellState& state, TMediaPlayer& mp1, IniFile& settings, EventLog& log,

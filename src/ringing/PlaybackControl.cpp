@@ -6,11 +6,17 @@
 #include "media/MidiFile.h"
 #include "randommusic/RandomPlaylist.h"
 #include "ringing/BellState.h"
+#include "ringing/SoundGain.h"
 #include "schedule/ScheduleRow.h"
 
 PlaybackControl::PlaybackControl(TMediaPlayer& mp1, RandomPlaylist& music, BellState& state,
-                                 EventLog& log, QString programFolder)
-    : mp1_(mp1), music_(music), state_(state), log_(log), folder_(std::move(programFolder)) {}
+                                 EventLog& log, SoundGain& gain, QString programFolder)
+    : mp1_(mp1),
+      music_(music),
+      state_(state),
+      log_(log),
+      gain_(gain),
+      folder_(std::move(programFolder)) {}
 
 QString PlaybackControl::missingFileText() {
     return QStringLiteral("事件提示：文件不存在，请选择正确的声音文件！");
@@ -39,9 +45,11 @@ QString PlaybackControl::resolve(const QString& field) const {
 
 bool PlaybackControl::startSound(const ScheduleRow& row, const QString& file) {
     startedFile_ = file;
+    gainText_.clear();
     noOutputReason_.clear();
+    const SoundGain::Gain gain = gain_.forPlay(file);
     try {
-        mp1_.Open(file, deviceTypeFor(row.sound));
+        mp1_.Open(file, deviceTypeFor(row.sound), gain.db);
     } catch (const EMCIDeviceError& e) {
         if (mp1_.outputMissing()) {
             // Not the file's fault: the output notice says it once, the caller names the bell.
@@ -55,6 +63,7 @@ bool PlaybackControl::startSound(const ScheduleRow& row, const QString& file) {
         state_.setMessage(failedText(file, e.text()));
         throw EMCIDeviceError(file + QStringLiteral(": ") + e.text(), e.detail());
     }
+    gainText_ = gain.text;
     mp1_.Play();
     return true;
 }
@@ -94,9 +103,12 @@ void PlaybackControl::PrepareRow(const ScheduleRow& row) {
             file = prepared.draw->playlist.front();
         }
     }
+    if (prepared.draw) {
+        gain_.hurry(prepared.draw->playlist);  // the tunes after the first, measured next
+    }
     prepared_ = std::move(prepared);
     if (!file.isEmpty() && nativepath::isFile(file)) {
-        mp1_.Prepare(file, deviceTypeFor(row.sound));
+        mp1_.Prepare(file, deviceTypeFor(row.sound), gain_.ahead(file));
     }
 }
 
@@ -200,7 +212,7 @@ void PlaybackControl::testPlay(const ScheduleRow& row) {
     // tune follows a plain file.
     switch (PlayRow(row, 0)) {
         case Start::Played:
-            log_.write(QStringLiteral("test-play"), mp1_.FileName());
+            log_.write(QStringLiteral("test-play"), mp1_.FileName() + gainText_);
             break;
         case Start::NoOutput:
             // Someone is at the PC: the box says why nothing is heard.

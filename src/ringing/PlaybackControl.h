@@ -12,6 +12,7 @@
 class BellState;
 class EventLog;
 class RandomPlaylist;
+class SoundGain;
 
 // Playback on the main window: the one path that starts a row's sound (used by the ring, by test
 // play and by a playlist's continuation), the stop and test-play buttons, and the player's
@@ -27,7 +28,7 @@ class PlaybackControl {
     };
 
     PlaybackControl(TMediaPlayer& mp1, RandomPlaylist& music, BellState& state, EventLog& log,
-                    QString programFolder);
+                    SoundGain& gain, QString programFolder);
 
     // Stops what plays and starts the row's sound: its file, or for a random-music row the first
     // tune of a freshly drawn playlist, which later idle ticks continue (see PlayNextTune).
@@ -74,6 +75,8 @@ class PlaybackControl {
 
     // The file the last start opened, or meant to (a tune drawn for a random-music row).
     const QString& startedFile() const { return startedFile_; }
+    // What the log line of the sound started last says of its gain (" +12.4 dB"), or nothing.
+    const QString& gainText() const { return gainText_; }
     // Why the last start found no output (the player's words); empty when it found one.
     const QString& noOutputReason() const { return noOutputReason_; }
 
@@ -99,7 +102,9 @@ class PlaybackControl {
     RandomPlaylist& music_;
     BellState& state_;
     EventLog& log_;
+    SoundGain& gain_;
     QString folder_;
     QString startedFile_;
+    QString gainText_;
     QString noOutputReason_;
 };

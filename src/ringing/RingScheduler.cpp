@@ -171,6 +171,7 @@ void RingScheduler::ring(const QDateTime& second, const ScheduleRow& row) {
             // A bell that went to no audio output is written down as such.
             log_.write(QStringLiteral("ring"),
                        when + QLatin1Char(' ') + row.event + QLatin1Char(' ') + mp1_.FileName() +
+                           playback_.gainText() +
                            (mp1_.outputMissing() ? QStringLiteral(" silent") : QString()));
             break;
     }
@@ -194,7 +195,7 @@ void RingScheduler::continuation() {
         return;
     }
     if (playback_.PlayNextTune(*row, row->ringsOn(calendar_.ringDay(clock_.now().date())))) {
-        log_.write(QStringLiteral("playlist-tune"), mp1_.FileName());
+        log_.write(QStringLiteral("playlist-tune"), mp1_.FileName() + playback_.gainText());
     }
 }
 

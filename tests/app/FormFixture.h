@@ -42,6 +42,7 @@ struct FormFixture : ::testing::Test, ProgramFiles {
     int mixerLevel = 70;
     bool clockRunning = false;             // the clock timer was running when start-up ended
     std::unique_ptr<ClockSync> clockSync;  // the kernel's time-keeping state, when a test gives one
+    std::unique_ptr<SoundLevels> levels;   // how loud each sound is, when a test gives it
     // The school's bundle a `[Sync] Source=` names, when a test follows one.
     std::function<std::unique_ptr<BundleSource>(const QString&, Background&)> bundleSource;
 
@@ -73,7 +74,8 @@ struct FormFixture : ::testing::Test, ProgramFiles {
                      std::make_unique<XdgAutostart>(folder.file("xdg/autostart"),
                                                     folder.file("home/autostart")),
                      std::move(fakeMixer), QString(), std::move(clockSync), folder.file("tollvane"),
-                     bundleSource, std::make_unique<InlineBackground>(), std::move(fakeAlarm)});
+                     bundleSource, std::make_unique<InlineBackground>(), std::move(fakeAlarm),
+                     std::move(levels)});
         form->FormCreate();
         // Tests call the clock tick themselves, at the fake clock's times; the real timer would
         // add ticks of its own whenever a test lets the event loop run.

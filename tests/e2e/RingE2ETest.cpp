@@ -21,9 +21,15 @@ ScheduleRow row(int h, int m, int s, const QString& event, const QString& sound)
     return makeRow(h, m, s, event, sound, kMonToFri);
 }
 
+// A log line's file without the gain it was played at (" +12.4 dB").
+QString withoutGain(const QString& line) {
+    static const QRegularExpression gain(QStringLiteral(" [+-]\\d+\\.\\d dB$"));
+    return QString(line).remove(gain);
+}
+
 TEST(RingE2ETest, StartsItsTuneThenRingsEachRowAtItsSecondAndPlaysThePlaylistOn) {
     ProgramRun run;
-    testmedia::writeWav(run.path("Music/上课 铃.wav"), 1000);
+    testmedia::writeWav(run.path("Music/上课 铃.wav"), 1000, 650);  // a quiet bell
     QStringList tunes;
     for (int i = 0; i < 3; ++i) {
         tunes << run.path(QStringLiteral("随机音乐/曲%1.wav").arg(i));
@@ -37,17 +43,25 @@ TEST(RingE2ETest, StartsItsTuneThenRingsEachRowAtItsSecondAndPlaysThePlaylistOn)
     IniFile(run.path("config.ini")).writeInteger("Set", "Auto_Play", 1);
 
     run.start("2026-12-07T07:59:54");  // a Monday
-    EXPECT_EQ(run.waitFor("startup-tune"), run.path("sys.mp3"));
+    EXPECT_EQ(withoutGain(run.waitFor("startup-tune")), run.path("sys.mp3"));
     const QStringList rings = run.waitForCount("ring", 3);
     EXPECT_EQ(run.stop(), 0);
 
     ASSERT_EQ(rings.size(), 3) << run.log.toStdString();
-    EXPECT_EQ(rings[0], "08:00:00 上课 " + run.path("Music/上课 铃.wav"));
+    // Measured in the six seconds before it, the quiet bell is raised towards the others.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^08:00:00 上课 ") +
+                                   QRegularExpression::escape(run.path("Music/上课 铃.wav")) +
+                                   QStringLiteral(" \\+1\\d\\.\\d dB$"))
+                    .match(rings[0])
+                    .hasMatch())
+        << rings[0].toStdString();
     // The random-music row plays one tune of the pool, and the idle ticks after each tune play
     // the other two, one after the other; the weekend row stays silent on a Monday.
     ASSERT_TRUE(rings[1].startsWith("08:00:02 课间 ")) << rings[1].toStdString();
-    QStringList played{rings[1].section(' ', 2)};
-    played << run.all("playlist-tune");
+    QStringList played{withoutGain(rings[1].section(' ', 2))};
+    for (const QString& tune : run.all("playlist-tune")) {
+        played << withoutGain(tune);
+    }
     played.sort();
     EXPECT_EQ(played, tunes) << run.log.toStdString();
     EXPECT_TRUE(rings[2].startsWith("08:00:08 放学 ")) << rings[2].toStdString();

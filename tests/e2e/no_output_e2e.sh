@@ -28,6 +28,6 @@ check "no error line: no decoder blamed, no English, no source place" \
     '[ "$(count " error ")" -eq 0 ] && [ "$(count "Unknown|缺少 GStreamer|\.c\(|\.cpp")" -eq 0 ]'
 add_sink
 check "after an output appears the next bell rings on its second" \
-    'waitfor " ring 08:00:10 下课 .*/bell.wav$" 20 && grep " ring 08:00:10 " "$log" | grep -q "T08:00:10\."'
+    'waitfor " ring 08:00:10 下课 .*/bell.wav [+-][0-9.]* dB$" 20 && grep " ring 08:00:10 " "$log" | grep -q "T08:00:10\."'
 check "and the output's return is logged" 'waitfor " audio-output-back$" 5'
 finish

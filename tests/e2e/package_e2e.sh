@@ -27,6 +27,7 @@ check "the helper refuses a bad argument before it looks at the clock" \
 check "the guide is shipped with its pictures" \
     '[ -f "$root/usr/share/doc/tollvane/README.md" ] && [ -f "$root/usr/share/doc/tollvane/docs/main-window.png" ]'
 check "pkexec is a dependency" 'dpkg-deb -f "$deb" Depends | grep -qw pkexec'
+check "the loudness library is a dependency" 'dpkg-deb -f "$deb" Depends | grep -qw libebur128-1'
 check "the menu entry is valid" 'desktop-file-validate "$root/usr/share/applications/tollvane.desktop"'
 check "no test tool or -dev package is a dependency" \
     '! dpkg-deb -f "$deb" Depends | grep -qE "(-dev|googletest|xvfb|xdotool|trayer|pulseaudio-utils|clang)\b"'
@@ -55,6 +56,8 @@ check "the unpacked table tool imports, every file found" \
 printf '[Set]\nAuto_Play=1\nAuto_Run=1\n' >"$folder/config.ini"
 start_binary "$root/usr/bin/tollvane" TOLLVANE_NOW=2026-12-07T07:59:45
 check "the imported row rings from the program folder" 'waitfor " ring 08:00:00 上课 " 30'
+check "measured by the package's helper before its second, it rings at its gain" \
+    'grep -qE " ring 08:00:00 上课 .*/bell.wav [+-][0-9]+\.[0-9] dB$" "$log" && ! grep -q " loudness-pending " "$log" && [ -n "$(ls "$folder/Cache/loudness")" ]'
 check "nothing of the school's was laid out again" '[ "$(count " folder-laid-out ")" -eq 0 ]'
 check "the autostart entry runs the package's binary" \
     'grep -qxF "Exec=/usr/bin/env \"$root/usr/bin/tollvane\"" "$work/xdg/autostart/Tollvane.desktop"'

@@ -34,7 +34,8 @@ struct RingFixture : ::testing::Test, ProgramFiles {
     SchoolCalendar calendar;
     std::unique_ptr<IniFile> settings;
     FakePlayerBackend* backend = nullptr;
-    bool realPlayer = false;  // the GStreamer back end instead of the fake one
+    bool realPlayer = false;              // the GStreamer back end instead of the fake one
+    std::unique_ptr<SoundLevels> levels;  // given to the next start(); none: no gain is set
     std::unique_ptr<Bell> theBell;
 
     static QDateTime at(int day, int h, int m, int s) {
@@ -53,9 +54,9 @@ struct RingFixture : ::testing::Test, ProgramFiles {
             backend = new FakePlayerBackend;
             player.reset(backend);
         }
-        theBell =
-            std::make_unique<Bell>(Bell::Services{clock, log.log, dialogs, *settings, calendar,
-                                                  folder.path(), std::move(player), nullptr});
+        theBell = std::make_unique<Bell>(Bell::Services{clock, log.log, dialogs, *settings,
+                                                        calendar, folder.path(), std::move(player),
+                                                        nullptr, std::move(levels)});
         theBell->restore(folder.file("Data"));
         guard.run([this] { theBell->reselect(); });
         return *theBell;
