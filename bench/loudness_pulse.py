@@ -127,11 +127,13 @@ def costs(build):
                        check=True, capture_output=True)
         program = os.path.join(build, "Tollvane", "tollvane")
         print("measuring cost, one-minute files (processor time per minute of audio):")
+        maxrss = 0
         for kind in ["wav", "mp3", "wma", "mid"]:
             lufs, peak, cpu, maxrss = measure(program, os.path.join(work, "Music", f"bell.{kind}"),
                                               work)
-            print(f"  {kind:4} {cpu:5.2f} s   ({lufs:6.1f} LUFS, {peak:5.1f} dBTP, helper's peak "
-                  f"memory {maxrss / 1024:.0f} MB)")
+            print(f"  {kind:4} {cpu:5.2f} s   ({lufs:6.1f} LUFS, {peak:5.1f} dBTP)")
+        print(f"  the helper's largest resident memory: {maxrss / 1024:.0f} MB, in its own process, "
+              "given back when it ends")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

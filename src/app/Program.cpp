@@ -160,4 +160,5 @@ void Program::bundleInstalled(const QStringList& changed) {
     if (!bell->table().isOpen() || changed.contains(bell->table().name())) {
         bell->tableFileReplaced();
     }
+    bell->measureSounds(true);  // any table may have come with new sounds
 }

@@ -98,6 +98,9 @@ class Bell : public QObject {
     // The working table's file was replaced (the school's bundle came in): read again, the row
     // highlighted kept, and a coming bell whose row is unchanged stays ready.
     void tableFileReplaced();
+    // Starts measuring the sounds of the working table's rows (of every table's with `all`),
+    // of the random music and the start-up tune, so each bell's gain is known by its turn.
+    void measureSounds(bool all);
     // The school calendar changed, or a day began: a switch dated today or earlier that has not
     // been carried out yet, then the date line and the hint again.
     void calendarChanged();
@@ -128,10 +131,6 @@ class Bell : public QObject {
     void tableOpened();
 
   private:
-    // Starts measuring the sounds of the working table's rows (of every table's with `all`),
-    // of the random music and the start-up tune, so each bell's gain is known by its turn.
-    void measureSounds(bool all);
-
     const Clock& clock_;
     EventLog& log_;
     IniFile& settings_;

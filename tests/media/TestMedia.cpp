@@ -99,7 +99,7 @@ void writeMidi(const QString& path, int milliseconds) {
 
 bool encode(const QString& path, const QString& kind, int milliseconds) {
     gst_init(nullptr, nullptr);
-    const int buffers = milliseconds * 44100 / 1000 / 1024;
+    const int buffers = static_cast<int>(qint64{milliseconds} * 44100 / 1000 / 1024);
     const QString encoder = kind == QLatin1String("mp3") ? QStringLiteral("lamemp3enc ! id3v2mux")
                                                          : QStringLiteral("avenc_wmav2 ! asfmux");
     const QString description =
