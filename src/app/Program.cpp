@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include <QDir>
+#include <QSysInfo>
+#include <QUrl>
 
 #include "app/FileOpener.h"
 #include "app/HelpCommand.h"
@@ -8,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/EventLog.h"
 #include "core/SettingsKeys.h"
+#include "core/TimeOfDay.h"
 #include "media/TMediaPlayer.h"
 #include "ringing/Bell.h"
 #include "schedule/RunModeSelection.h"
@@ -15,6 +18,7 @@
 #include "schedule/ScheduleTable.h"
 #include "sync/BundleFollower.h"
 #include "sync/Publisher.h"
+#include "sync/StatusReporter.h"
 #include "system/MasterVolume.h"
 #include "system/Power.h"
 #include "system/ShutdownControl.h"
@@ -54,6 +58,26 @@ Program::Program(Services services)
                        std::move(services.levels)});
     shutdown = std::make_unique<ShutdownControl>(*power, settings, dialogs, log);
     bell->hooks.dailySecond = [this](const QDateTime& second) { shutdown->timedCheck(second); };
+    bell->hooks.ticked = [this] {
+        if (follower) {
+            follower->tick();
+        }
+        if (publisher) {
+            publisher->tick();
+        }
+        if (reporter) {
+            reporter->tick();
+        }
+    };
+    // Today's bells for the status report, counted as the log writes them; a bell is reported
+    // at the next tick.
+    log.observer = [this](const QString& kind, const QString& details) {
+        tally_.seen(clock.now().date(), kind, details);
+        if (reporter && (kind == QLatin1String("ring") || kind == QLatin1String("output-missing") ||
+                         kind == QLatin1String("missing-file"))) {
+            reporter->soon();
+        }
+    };
     bell->hooks.shutdownTime = [this] { return shutdown->scheduledTime(); };
     // The next school day's tables: the working table for today's run mode, else the table of
     // the run mode a calendar switch selects, read from its file.
@@ -77,7 +101,9 @@ Program::Program(Services services)
                                            file(QStringLiteral("tollvane.svg")));
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    log.observer = nullptr;
+}
 
 QString Program::file(const QString& name) const {
     return QDir(folder).filePath(name);
@@ -94,8 +120,8 @@ bool Program::follow(std::function<void()> roundEnded) {
         interval = kDefaultIntervalMinutes;
     }
     follower = std::make_unique<BundleFollower>(
-        bundleSource_(followedSource_, *background_), *background_, log, clock, folder, interval,
-        [this](const QStringList& changed) {
+        bundleSource_(withCredentials(followedSource_), *background_), *background_, log, clock,
+        folder, interval, [this](const QStringList& changed) {
             guard.run([this, changed] { bundleInstalled(changed); });
         });
     follower->roundEnded = std::move(roundEnded);
@@ -103,7 +129,6 @@ bool Program::follow(std::function<void()> roundEnded) {
         guard.run([this, choice] { schoolChose(choice); });
     };
     bell->hooks.reselected = [this] { follower->syncNow(); };
-    bell->hooks.ticked = [this] { follower->tick(); };
     log.write(QStringLiteral("sync-follow"),
               QStringLiteral("%1 每 %2 分钟").arg(followedSource_).arg(interval));
     return true;
@@ -128,8 +153,61 @@ bool Program::publish(std::function<void()> stateChanged) {
             publisher->changed();
         }
     });
-    bell->hooks.ticked = [this] { publisher->tick(); };
     return true;
+}
+
+void Program::report() {
+    QString target = followedSource_;
+    if (target.isEmpty() && publisher) {
+        target = publisher->target();
+    }
+    if (target.isEmpty() || !bundleSource_ || !background_) {
+        return;
+    }
+    QString name = settings.readString(settings::kSync, settings::kSyncName).trimmed();
+    if (name.isEmpty()) {
+        name = QSysInfo::machineHostName();
+    }
+    reporter =
+        std::make_unique<StatusReporter>(bundleSource_(withCredentials(target), *background_), name,
+                                         log, clock, [this] { return gather(); });
+}
+
+QString Program::withCredentials(const QString& source) const {
+    const QString user = settings.readString(settings::kSync, settings::kSyncUser).trimmed();
+    QUrl url(source);
+    if (user.isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        return source;
+    }
+    url.setUserName(user);
+    url.setPassword(settings.readString(settings::kSync, settings::kSyncPassword));
+    return url.toString();
+}
+
+status::Report Program::gather() const {
+    const QDateTime now = clock.now();
+    status::Report r;
+    r.program = QStringLiteral(TOLLVANE_VERSION);
+    r.bundle = follower ? follower->version() : publisher ? publisher->version() : QString();
+    r.clockNote = bell->state().clockNote();
+    r.clockSynced = r.clockNote.isEmpty();
+    r.ringing = bell->state().ringing();
+    r.runMode = bell->runMode();
+    r.weather = bell->weather();
+    tally_.fill(now.date(), r);
+    const int today = calendarBook.calendar().ringDay(now.date());
+    if (const ScheduleRow* next =
+            rows::firstLater(bell->table().rows(), tod::seconds(now.time()),
+                             [today](const ScheduleRow& row) { return row.ringsOn(today); })) {
+        r.nextBell = tod::hms(QTime(next->hour, next->minute, next->second)) + QLatin1Char(' ') +
+                     next->event;
+    }
+    if (follower) {
+        r.lastSync = follower->lastSync();
+        r.syncFailure = follower->lastFailure();
+    }
+    return r;
 }
 
 void Program::calendarEdited() {

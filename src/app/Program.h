@@ -10,9 +10,11 @@
 #include "core/IniFile.h"
 #include "media/Loudness.h"
 #include "sync/BundleSource.h"
+#include "sync/StatusReport.h"
 #include "system/WakeAlarm.h"
 
 class Background;
+class StatusReporter;
 class Bell;
 class BundleFollower;
 class Publisher;
@@ -74,6 +76,10 @@ class Program {
     // (`[Publish] Target=`) and this PC follows none; `stateChanged` is told when the school's
     // copy falls behind or catches up. False when it does not publish.
     bool publish(std::function<void()> stateChanged);
+    // Reports this PC's state into the school's source every minute and after each bell: the
+    // source it follows, else the folder it publishes into; nothing when it has neither.
+    // Called after follow() and publish().
+    void report();
     // The calendar was changed here.
     void calendarEdited();
     // The school's run mode and weather once a round has given them: the two groups are the
@@ -109,10 +115,18 @@ class Program {
   public:
     std::unique_ptr<BundleFollower> follower;  // null unless this PC follows the school's bundle
     std::unique_ptr<Publisher> publisher;      // null unless this PC publishes it by itself
+    std::unique_ptr<StatusReporter> reporter;  // null unless it follows or publishes
 
   private:
     // A version was taken in: the working table and the calendar are read again if they changed.
     void bundleInstalled(const QStringList& changed);
     // The school's run mode and weather, taken when they differ from those last taken.
     void schoolChose(const bundle::Choice& choice);
+    // What this PC's status report says now.
+    status::Report gather() const;
+    // The source as the follower and the reporter reach it: a web folder gets
+    // `[Sync] User=` and `Password=`.
+    QString withCredentials(const QString& source) const;
+
+    status::DayTally tally_;
 };

@@ -217,9 +217,11 @@ void TForm1::startFollowing() {
         if (program_.publish([this] { view_->showPublisherState(); })) {
             view_->showPublisherState();
         }
+        program_.report();
         return;
     }
     view_->applyRingingLock(program_.bell->state().ringing());
     view_->showFollowerState();
     program_.follower->syncNow();
+    program_.report();
 }

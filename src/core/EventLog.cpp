@@ -72,6 +72,9 @@ void EventLog::write(const QString& kind, const QString& details) {
     if (!historyFolder_.isEmpty()) {
         toHistory(text);
     }
+    if (observer) {
+        observer(kind, details);
+    }
 }
 
 void EventLog::keepHistory(const QString& folder, int keepMonths) {

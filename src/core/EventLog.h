@@ -17,6 +17,8 @@ class EventLog {
     explicit EventLog(const Clock& clock, Sink sink = {});
 
     void write(const QString& kind, const QString& details = {});
+    // Told each event as it is written (before escaping), after the line is out.
+    std::function<void(const QString& kind, const QString& details)> observer;
 
     // Starts the monthly history files in `folder` (made when missing) and removes those older
     // than `keepMonths` months. A history that cannot be written is said once on the log and

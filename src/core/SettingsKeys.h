@@ -25,6 +25,11 @@ inline const QString kSecond = QStringLiteral("Second");
 inline const QString kSync = QStringLiteral("Sync");
 inline const QString kSyncSource = QStringLiteral("Source");
 inline const QString kSyncInterval = QStringLiteral("Interval");
+// The name this PC's status report goes by (default the host name), and the web server's
+// user and password for a source that asks for them.
+inline const QString kSyncName = QStringLiteral("Name");
+inline const QString kSyncUser = QStringLiteral("User");
+inline const QString kSyncPassword = QStringLiteral("Password");
 // The school's run mode and weather last taken from the bundle: taken again only when the school
 // changes them, so a choice made here afterwards (a calendar switch) stands meanwhile.
 inline const QString kSyncRunMode = QStringLiteral("SchoolRunMode");

@@ -26,6 +26,9 @@ class BundleSource {
     // gives it; a file longer than the manifest says is refused as it comes.
     virtual void fetch(const bundle::Manifest& manifest, const QStringList& paths,
                        const QString& staged, FetchDone done) = 0;
+    // Puts this PC's status report into the source's `status/` folder as `fileName`, replacing
+    // the last one whole; `done` gets an empty reason when it is there.
+    virtual void putStatus(const QString& fileName, const QByteArray& json, FetchDone done) = 0;
 };
 
 // Runs work off the window's thread: `work` on another thread, then `done` back on the caller's.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "sync/BundleInstall.h"
 
@@ -39,4 +40,29 @@ void FolderBundleSource::fetch(const bundle::Manifest& manifest, const QStringLi
     background_.run([folder = folder_, wanted, staged,
                      why] { bundle::fetchFromFolder(folder, wanted, staged, why.get()); },
                     [why, done = std::move(done)] { done(*why); });
+}
+
+QString FolderBundleSource::writeStatus(const QString& folder, const QString& fileName,
+                                        const QByteArray& json) {
+    if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("文件夹不存在或无法访问：") + folder;
+    }
+    const QString dir = QDir(folder).filePath(QStringLiteral("status"));
+    if (!QDir().mkpath(dir)) {
+        return QStringLiteral("无法建立文件夹：") + dir;
+    }
+    QSaveFile file(QDir(dir).filePath(fileName));
+    file.setDirectWriteFallback(false);  // whole or not at all, also on a share
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        return QStringLiteral("无法写入 %1：%2").arg(file.fileName(), file.errorString());
+    }
+    return {};
+}
+
+void FolderBundleSource::putStatus(const QString& fileName, const QByteArray& json,
+                                   FetchDone done) {
+    auto why = std::make_shared<QString>();
+    background_.run(
+        [folder = folder_, fileName, json, why] { *why = writeStatus(folder, fileName, json); },
+        [why, done = std::move(done)] { done(*why); });
 }

@@ -11,6 +11,12 @@ class FolderBundleSource : public BundleSource {
     void readManifest(ManifestDone done) override;
     void fetch(const bundle::Manifest& manifest, const QStringList& paths, const QString& staged,
                FetchDone done) override;
+    void putStatus(const QString& fileName, const QByteArray& json, FetchDone done) override;
+
+    // The work of putStatus: written under a temporary name beside it, then renamed over the
+    // last report; returns the reason it failed, or empty. Nothing half-written is left.
+    static QString writeStatus(const QString& folder, const QString& fileName,
+                               const QByteArray& json);
 
   private:
     QString folder_;

@@ -26,14 +26,26 @@ HttpBundleSource::~HttpBundleSource() {
     }
 }
 
+QNetworkRequest HttpBundleSource::request(const QUrl& url) const {
+    QUrl plain = url;
+    plain.setUserInfo({});
+    QNetworkRequest request(plain);
+    if (!folder_.userName().isEmpty()) {
+        const QByteArray pair =
+            (folder_.userName() + QLatin1Char(':') + folder_.password()).toUtf8();
+        request.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
+    request.setTransferTimeout(kTransferTimeoutMs);
+    return request;
+}
+
 QNetworkReply* HttpBundleSource::get(const QUrl& url) {
-    QNetworkRequest request(url);
+    QNetworkRequest request = this->request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Cache-Control", "no-cache");
-    request.setTransferTimeout(kTransferTimeoutMs);
     refused_.clear();
     QNetworkReply* reply = network_.get(request);
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
@@ -53,10 +65,12 @@ QNetworkReply* HttpBundleSource::get(const QUrl& url) {
 QString HttpBundleSource::failure(QNetworkReply& reply) {
     const QString url = reply.url().toDisplayString();
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply.error() == QNetworkReply::NoError && status == 200) {
+    // 200 for what is read; 201 and 204 for a report put in place.
+    if (reply.error() == QNetworkReply::NoError &&
+        (status == 200 || status == 201 || status == 204)) {
         return {};
     }
-    if (status != 0 && status != 200) {
+    if (status != 0) {
         return QStringLiteral("%1：HTTP %2").arg(url).arg(status);
     }
     return QStringLiteral("%1：%2").arg(url, reply.errorString());
@@ -154,4 +168,22 @@ void HttpBundleSource::endFetch(const QString& why) {
     if (done) {
         done(why);
     }
+}
+
+void HttpBundleSource::putStatus(const QString& fileName, const QByteArray& json, FetchDone done) {
+    if (statusReply_) {
+        statusReply_->disconnect(this);
+        statusReply_->abort();  // a report still on its way is replaced by this one
+        statusReply_->deleteLater();
+    }
+    QUrl url = folder_.resolved(QUrl(QStringLiteral("status/")));
+    url.setPath(url.path() + fileName);
+    QNetworkRequest put = request(url);
+    put.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply = network_.put(put, json);
+    statusReply_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        done(failure(*reply));
+    });
 }

@@ -22,12 +22,18 @@ class HttpBundleSource : public QObject, public BundleSource {
     void readManifest(ManifestDone done) override;
     void fetch(const bundle::Manifest& manifest, const QStringList& paths, const QString& staged,
                FetchDone done) override;
+    // An HTTP PUT to `<folder>/status/<fileName>`: a WebDAV-enabled folder of the school's web
+    // server. A folder URL with a user and password (`[Sync] User=`, `Password=`) sends them
+    // with every request (Basic authentication).
+    void putStatus(const QString& fileName, const QByteArray& json, FetchDone done) override;
 
     // A manifest larger than this is not a manifest.
     static constexpr qint64 kMaxManifestBytes = 8 * 1024 * 1024;
 
   private:
     QNetworkReply* get(const QUrl& url);
+    // A request for `url` with the folder's credentials, if it has any.
+    QNetworkRequest request(const QUrl& url) const;
     void fetchNext();
     void fileFinished(QNetworkReply& reply);
     void endFetch(const QString& why);
@@ -37,6 +43,7 @@ class HttpBundleSource : public QObject, public BundleSource {
     QUrl folder_;
     QNetworkAccessManager network_;
     QPointer<QNetworkReply> reply_;
+    QPointer<QNetworkReply> statusReply_;
     QString refused_;  // why the reply in progress was ended by this side
 
     struct Pending {

@@ -25,8 +25,31 @@ rows "12,11,58,第一节,Music/bell.wav,$week
 publish
 v1=$(version)
 
-# The web server of this test, on a port the system picks.
-/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/http.log" 2>&1 &
+# The web server of this test, on a port the system picks. It takes a PUT into status/ as a
+# WebDAV-enabled folder does, and refuses it (405) while the file "refuse" is there.
+cat >"$work/server.py" <<'PY'
+import http.server, os, sys
+www, refuse = sys.argv[1], sys.argv[2]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *a, **k):
+        super().__init__(*a, directory=www, **k)
+    def do_PUT(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        path = self.translate_path(self.path)
+        if os.path.exists(refuse) or not self.path.startswith("/status/"):
+            self.send_error(405)
+            return
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(body)
+        self.send_response(201)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+print(f"Serving HTTP on 127.0.0.1 port {server.server_port} ...", flush=True)
+server.serve_forever()
+PY
+/usr/bin/python3 -u "$work/server.py" "$work/www" "$work/refuse" >"$work/http.log" 2>&1 &
 server=$!
 pids+=($server)
 port=""
@@ -38,7 +61,7 @@ done
 check "the web server is up" '[ -n "$port" ]' || finish
 
 program_folder "$work/pc"
-printf '[Set]\nAuto_Play=1\n[Sync]\nSource=http://127.0.0.1:%s/\nInterval=1\n' "$port" \
+printf '[Set]\nAuto_Play=1\n[Sync]\nSource=http://127.0.0.1:%s/\nInterval=1\nName=教学楼\n' "$port" \
     >"$work/pc/config.ini"
 start_x
 start_app "$work/pc" TOLLVANE_NOW=2026-12-09T12:11:40
@@ -52,13 +75,21 @@ rows "12,11,58,第一节,Music/bell.wav,$week
 "
 publish
 v2=$(version)
+check "http: the follower's status report is put on the server" \
+    'for _ in $(seq 100); do grep -qs "\"教学楼\"" "$work/www/status/教学楼.json" && break; sleep 0.1; done; grep -q "\"nextBell\": \"12:11:58 第一节\"" "$work/www/status/教学楼.json"'
 check "http: a served row rings" "waitfor ' ring 12:11:58 第一节 ' 30"
+check "http: the report after the bell counts it" \
+    'sleep 1; grep -q "\"lastBell\": \"12:11:58 第一节\"" "$work/www/status/教学楼.json"'
+touch "$work/refuse"
 check "http: the change is taken in at 12:12:12" "waitfor ' sync $v2 temp.dat、1 个声音文件' 30"
 check "http: the new row rings with its new sound" "waitfor ' ring 12:12:20 新铃 ' 20"
 check "http: the new sound is in the follower's folder" 'cmp -s "$work/school/Music/new.wav" "$work/pc/Music/new.wav"'
 check "http: the previous table was backed up" 'ls "$work/pc/Data/backup/" | grep -q "^temp"'
 check "http: the removed row does not ring" \
     "waitfor ' ring 12:12:35 第三节 ' 20 && ! grep -q ' ring 12:12:30 ' \"\$log\""
+check "http: a server that refuses the report is said once, and the bells rang on" \
+    'sleep 1; [ "$(count " status-failed .*HTTP 405")" -eq 1 ] && [ "$(count " ring 12:1")" -eq 3 ]'
+rm -f "$work/refuse"
 kill "$app"
 wait "$app"
 
@@ -71,10 +102,14 @@ kill "$app"
 wait "$app"
 
 program_folder "$work/pc2"
-printf '[Set]\nAuto_Play=1\n[Sync]\nSource=%s\n' "$work/www" >"$work/pc2/config.ini"
+printf '[Set]\nAuto_Play=1\n[Sync]\nSource=%s\nName=办公楼\n' "$work/www" >"$work/pc2/config.ini"
 start_app "$work/pc2" TOLLVANE_NOW=2026-12-09T15:59:58
 check "folder: the bundle is taken in" "waitfor ' sync $v2 temp.dat'"
 check "folder: its rows ring" "waitfor ' ring 16:00:15 放学 ' 30"
+check "folder: its report is in the folder" 'sleep 1; grep -q "\"lastBell\": \"16:00:15 放学\"" "$work/www/status/办公楼.json"'
 kill "$app"
 wait "$app"
+"$built/tollvane-table" status "$work/www" >"$work/status.out" 2>"$work/status.err"
+check "the table tool lists both PCs with the published version" \
+    'grep -q "教学楼  " "$work/status.out" && grep -q "办公楼  " "$work/status.out" && grep -q "2 台电脑报告了状态，已发布版本 $v2" "$work/status.err"'
 finish

@@ -23,6 +23,7 @@ struct HeldSource : BundleSource {
     explicit HeldSource(std::vector<ManifestDone>* a) : asked(a) {}
     void readManifest(ManifestDone done) override { asked->push_back(std::move(done)); }
     void fetch(const bundle::Manifest&, const QStringList&, const QString&, FetchDone) override {}
+    void putStatus(const QString&, const QByteArray&, FetchDone) override {}
 };
 
 struct BundleFollowerTest : ::testing::Test {

@@ -15,6 +15,7 @@
 #include "sync/Bundle.h"
 #include "sync/BundleFollower.h"
 #include "sync/FolderBundleSource.h"
+#include "sync/StatusReport.h"
 #include "widgets/ClampingSpinBox.h"
 
 namespace {
@@ -99,6 +100,53 @@ TEST_F(FollowerWindowTest, EditingIsLockedTheCalendarReadOnlyAndAFailingRoundIsS
 
 // A new follower takes the school's run mode and weather at its first round; a choice made on
 // the PC afterwards (as a calendar switch makes) stands until the school changes its own.
+// The follower puts its status report into the source at its first tick, after each bell and
+// every minute; a source that refuses it is said once, and the bells ring on.
+TEST_F(FollowerWindowTest, ThePcReportsAtStartAfterEachBellAndEveryMinuteAndARefusalIsSaidOnce) {
+    writeConfig("[Set]\nAuto_Play=1\n[Sync]\nSource=" + share.toUtf8() + "\nName=教学楼\n");
+    publish({makeRow(8, 0, 0, "上课", "Music/bell.mp3", kEveryDay),
+             makeRow(8, 3, 0, "下课", "Music/bell.mp3", kEveryDay)});
+    TForm1& f = startRinging(at(0, 7, 59, 50));
+    const QString file = share + "/status/教学楼.json";
+    const auto read = [&]() -> status::Report {
+        QFile json(file);
+        EXPECT_TRUE(json.open(QIODevice::ReadOnly)) << file.toStdString();
+        return status::fromJson(json.readAll()).value_or(status::Report{});
+    };
+    clockTick(at(0, 7, 59, 50));
+    status::Report r = read();
+    EXPECT_EQ(r.name, "教学楼");
+    const auto when = [](const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); };
+    EXPECT_EQ(when(r.at), when(at(0, 7, 59, 50)));
+    EXPECT_EQ(r.bundle, f.follower()->version());
+    EXPECT_FALSE(r.program.isEmpty());
+    EXPECT_TRUE(r.ringing);
+    EXPECT_EQ(r.nextBell, "08:00:00 上课");
+    EXPECT_EQ(r.lastSync, f.follower()->lastSync());
+    for (QDateTime t = at(0, 7, 59, 51); t <= at(0, 8, 0, 1); t = t.addSecs(1)) {
+        tick(t);
+        clockTick(t);
+    }
+    r = read();
+    EXPECT_EQ(when(r.at), when(at(0, 8, 0, 0)));  // the tick after the bell, not a minute later
+    EXPECT_EQ(r.rung, 1);
+    EXPECT_EQ(r.lastBell, "08:00:00 上课");
+    EXPECT_EQ(r.nextBell, "08:03:00 下课");
+    clockTick(at(0, 8, 0, 59));
+    EXPECT_EQ(when(read().at), when(at(0, 8, 0, 0)));  // less than a minute: not again
+    clockTick(at(0, 8, 1, 0));
+    EXPECT_EQ(when(read().at), when(at(0, 8, 1, 0)));
+
+    QDir(share + "/status").removeRecursively();
+    schoolDir.write("share/status", "in the way");
+    for (QDateTime t = at(0, 8, 2, 2); t <= at(0, 8, 3, 10); t = t.addSecs(1)) {
+        tick(t);
+        clockTick(t);
+    }
+    EXPECT_EQ(log.of("status-failed").size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(log.of("ring").size(), 2);
+}
+
 TEST_F(FollowerWindowTest, TheSchoolsRunModeAndWeatherAreTakenWhenTheSchoolChangesThem) {
     schoolDir.write("school/config.ini", "[Set]\nRunMode=1\nWeather=1\n");
     publish({makeRow(8, 0, 0, "上课", "Music/bell.mp3", kEveryDay)});

@@ -3,11 +3,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSysInfo>
 
 #include "app/RadioGroup.h"
 #include "calendarui/CalendarWindow.h"
 #include "ringing/SchedulerFixture.h"
+#include "sync/FolderBundleSource.h"
 #include "sync/Manifest.h"
+#include "sync/StatusReport.h"
 #include "widgets/ClampingSpinBox.h"
 
 namespace {
@@ -17,6 +20,12 @@ namespace {
 // school's copy is behind.
 struct PublisherWindowTest : SchedulerFixture {
     QString share = folder.file("share");
+
+    PublisherWindowTest() {
+        bundleSource = [](const QString& source, Background& background) {
+            return std::make_unique<FolderBundleSource>(source, background);
+        };
+    }
 
     std::optional<bundle::Manifest> published() const {
         QFile file(share + "/manifest.json");
@@ -63,6 +72,14 @@ TEST_F(PublisherWindowTest, EachChangeIsPublishedAtMostEveryTenSecondsAndTheWind
     EXPECT_NE(published()->version, first);
     EXPECT_EQ(published()->choice, (bundle::Choice{1, 0}));
     EXPECT_EQ(log.of("publish").size(), 2);
+    // It reports too, under its host name, into the folder it publishes into (once that is
+    // there: a missing folder is not made, it may be a share not mounted), every minute.
+    second(75);
+    QFile report(share + "/status/" + status::fileName(QSysInfo::machineHostName()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const status::Report said = status::fromJson(report.readAll()).value_or(status::Report{});
+    EXPECT_EQ(said.name, QSysInfo::machineHostName());
+    EXPECT_EQ(said.bundle, published()->version);
 
     // A target that cannot be written: said once, the change kept for a later try.
     f.rg2->setItemIndex(1);

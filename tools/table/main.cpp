@@ -18,6 +18,8 @@
 #include "sync/Bundle.h"
 #include "sync/CalendarCsv.h"
 #include "sync/CsvEncoding.h"
+#include "sync/Manifest.h"
+#include "sync/StatusReport.h"
 #include "sync/TableCsv.h"
 
 namespace {
@@ -43,6 +45,7 @@ int usage() {
         "  tollvane-table import TABLE_FILE CSV_FILE    用 CSV 文件的内容替换时间表\n"
         "  tollvane-table publish PROGRAM_FOLDER OUT_FOLDER   "
         "把全校的时间表、校历和声音发布到文件夹\n"
+        "  tollvane-table status SOURCE_FOLDER          列出每台铃声电脑的状态报告\n"
         "  tollvane-table export TABLE_FILE             把时间表以 CSV 写到标准输出\n"
         "  tollvane-table export --excel TABLE_FILE     同上，带 BOM 和 CRLF，供 Excel 打开\n"
         "  tollvane-table list TABLE_FILE               列出时间表\n"
@@ -203,7 +206,42 @@ int publish(const QString& folder, const QString& out) {
     return 0;
 }
 
+int statusCommand(const QString& source) {
+    if (!QFileInfo(source).isDir()) {
+        err(QStringLiteral("文件夹不存在：") + source);
+        return 1;
+    }
+    QString published;
+    QFile manifest(QDir(source).filePath(bundle::kManifest));
+    if (manifest.open(QIODevice::ReadOnly)) {
+        if (const std::optional<bundle::Manifest> m =
+                bundle::fromJson(manifest.readAll(), nullptr)) {
+            published = m->version;
+        }
+    }
+    QStringList unreadable;
+    const std::vector<status::Report> reports = status::readFolder(source, &unreadable);
+    QStringList problems;
+    for (const QString& line :
+         status::lines(reports, QDateTime::currentDateTime(), published, &problems)) {
+        out(line + QLatin1Char('\n'));
+    }
+    err(QStringLiteral("%1 台电脑报告了状态%2")
+            .arg(reports.size())
+            .arg(published.isEmpty() ? QString() : QStringLiteral("，已发布版本 ") + published));
+    for (const QString& problem : problems) {
+        err(QStringLiteral("问题：") + problem);
+    }
+    for (const QString& name : unreadable) {
+        err(QStringLiteral("无法读取的报告：") + name);
+    }
+    return 0;
+}
+
 int run(const QStringList& args) {
+    if (args.size() == 2 && args[0] == QLatin1String("status")) {
+        return statusCommand(args[1]);
+    }
     if (args.size() == 3 && args[0] == QLatin1String("publish")) {
         return publish(args[1], args[2]);
     }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// What each bell PC of a school says about itself in the source's `status/` folder, as
+// `<name>.json`: whether it is alive, which version of the school's bundle it rings, whether its
+// clock can be trusted, and how its day went.
+namespace status {
+
+struct Report {
+    QString name;     // `[Sync] Name=`, else the host name
+    QString program;  // the program's version
+    QString bundle;   // the bundle version it holds; empty: its own tables
+    QDateTime at;     // when the report was made
+    bool clockSynced = true;
+    QString clockNote;     // why the clock is not trusted, with the estimated error
+    bool ringing = false;  // automatic ringing on
+    int runMode = 0;       // 0 临时, 1 夏季, 2 冬季
+    int weather = 0;       // 0 晴天, 1 雨天
+    QString lastBell;      // "08:00:00 上课", empty before the first of the day
+    bool lastBellRang = true;
+    int rung = 0;  // today's bells rung, failed and skipped
+    int failed = 0;
+    int skipped = 0;
+    QString nextBell;                   // "08:45:00 下课", empty when none is left today
+    std::optional<QDateTime> lastSync;  // the last round that confirmed the school's version
+    QString syncFailure;                // why the rounds fail, while they do
+    bool operator==(const Report&) const = default;
+};
+
+QByteArray toJson(const Report& report);
+// The report a file holds; nullopt (with the reason) for anything else.
+std::optional<Report> fromJson(const QByteArray& json, QString* why = nullptr);
+// The file a PC's report is kept in: its name with anything that is not a plain file name
+// character replaced, so no name reaches outside the folder.
+QString fileName(const QString& name);
+
+// A PC not heard from for longer than this is marked.
+inline constexpr int kSilentSeconds = 180;
+
+// The reports in a folder source's `status/`, by name; the files that are not reports are named
+// in `unreadable`.
+std::vector<Report> readFolder(const QString& source, QStringList* unreadable = nullptr);
+// One line per PC for a person: its name, its last report and how long ago, its program and
+// bundle versions (marked when behind `published`), its clock, whether it rings, its last bell
+// and today's failures. A PC not heard from for kSilentSeconds is marked. Problems are listed
+// in `problems` (one per PC that has one).
+QStringList lines(const std::vector<Report>& reports, const QDateTime& now,
+                  const QString& published, QStringList* problems = nullptr);
+
+// Today's bells as the event log tells them: counted from its lines, started afresh each day.
+class DayTally {
+  public:
+    // One event log line's kind and details, seen on `day`.
+    void seen(const QDate& day, const QString& kind, const QString& details);
+    // Puts today's figures into the report.
+    void fill(const QDate& day, Report& report) const;
+
+  private:
+    void startDay(const QDate& day);
+
+    QDate day_;
+    QString lastBell_;
+    bool lastBellRang_ = true;
+    int rung_ = 0;
+    int failed_ = 0;
+    int skipped_ = 0;
+};
+
+}  // namespace status
