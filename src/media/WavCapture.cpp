@@ -106,7 +106,12 @@ void WavCapture::start() {
     g_object_set(filter, "caps", caps, nullptr);
     gst_object_unref(filter);
     gst_caps_unref(caps);
-    fd_ = ::open(nativepath::encode(file_).constData(), O_WRONLY | O_CLOEXEC);
+    fd_ = ::open(nativepath::encode(file_).constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ >= 0 && ::pread(fd_, header_, sizeof header_, 0) != media::kWavHeaderBytes) {
+        errno = EINVAL;  // not even a header
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0 || ::lseek(fd_, 0, SEEK_END) < 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         halt();
@@ -164,12 +169,14 @@ bool WavCapture::append(const unsigned char* data, size_t size) {
     }
     // Sizes stop short of 4 GiB, as the format requires.
     dataBytes_ = std::min<quint64>(dataBytes_ + size, media::kWavMaxDataBytes);
-    char riff[4];
-    char data32[4];
-    qToLittleEndian(media::wavRiffSize(static_cast<quint32>(dataBytes_)), riff);
-    qToLittleEndian(static_cast<quint32>(dataBytes_), data32);
-    return ::pwrite(fd_, riff, 4, media::kWavRiffSizeAt) == 4 &&
-           ::pwrite(fd_, data32, 4, media::kWavDataSizeAt) == 4;
+    qToLittleEndian(media::wavRiffSize(static_cast<quint32>(dataBytes_)),
+                    header_ + media::kWavRiffSizeAt);
+    qToLittleEndian(static_cast<quint32>(dataBytes_), header_ + media::kWavDataSizeAt);
+    // Both sizes in one write, from the first to the last: a kill between two writes left a
+    // header whose sizes disagreed.
+    const size_t span = media::kWavDataSizeAt + 4 - media::kWavRiffSizeAt;
+    return ::pwrite(fd_, header_ + media::kWavRiffSizeAt, span, media::kWavRiffSizeAt) ==
+           static_cast<ssize_t>(span);
 }
 
 int WavCapture::onBusMessage(GstBus*, GstMessage* message, void* self) {

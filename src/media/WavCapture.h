@@ -56,5 +56,6 @@ class WavCapture {
     unsigned watch_ = 0;
     int fd_ = -1;  // the file, written on the streaming thread while capturing
     unsigned long long dataBytes_ = 0;
+    unsigned char header_[media::kWavHeaderBytes] = {};  // the file's header as last written
     bool running_ = false;
 };
