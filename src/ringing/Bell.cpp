@@ -57,7 +57,6 @@ Bell::Bell(Services services, QObject* parent)
     skipped_ = std::make_unique<SkippedBells>(table_, calendar_, *hint_, state_, log_);
     selection_ = std::make_unique<RunModeSelection>(table_, settings_, log_, [this] {
         emit tableOpened();
-        measureSounds(false);
         hint_->ShowHintByClock();
         playback_->DropPrepared();  // made ready from the table that was left
     });
@@ -94,6 +93,7 @@ Bell::Bell(Services services, QObject* parent)
                    [this](const QString& file, const QString& why, const QString& detail) {
                        playback_->PlaybackFailed(file, why, detail);
                    });
+    // Opening a table, an edit and a table read again all change its rows.
     connect(&table_, &ScheduleTable::rowsChanged, this, [this] { measureSounds(false); });
     connect(music_.get(), &RandomPlaylist::rebuilt, this,
             [this] { gain_->measure(music_->pool()); });
