@@ -21,6 +21,7 @@ test=(
     trayer xdotool x11-utils python3-xlib
     desktop-file-utils libglib2.0-bin systemd
     pulseaudio pulseaudio-utils libasound2-plugins sox
+    nginx chromium
 )
 case "${1:-}" in
 run) packages=("${run[@]}") ;;
@@ -41,5 +42,17 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Packages with a system service (the web server the tests start for themselves) must not
+    # start it while they are installed: a policy that forbids it, for this install only.
+    policy=/usr/sbin/policy-rc.d
+    ours=""
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+        $sudo chmod 755 "$policy"
+        ours=1
+    fi
+    status=0
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" || status=$?
+    [ -z "$ours" ] || $sudo rm -f "$policy"
+    exit $status
 fi

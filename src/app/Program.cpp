@@ -18,6 +18,7 @@
 #include "schedule/ScheduleTable.h"
 #include "sync/BundleFollower.h"
 #include "sync/Publisher.h"
+#include "sync/SchoolStatus.h"
 #include "sync/StatusReporter.h"
 #include "system/MasterVolume.h"
 #include "system/Power.h"
@@ -26,12 +27,6 @@
 #include "system/WakeAlarm.h"
 #include "system/WakeUp.h"
 #include "system/XdgAutostart.h"
-
-namespace {
-
-constexpr int kDefaultIntervalMinutes = 5;
-
-}  // namespace
 
 Program::Program(Services services)
     : clock(services.clock),
@@ -67,6 +62,9 @@ Program::Program(Services services)
         }
         if (reporter) {
             reporter->tick();
+        }
+        if (school) {
+            school->tick();
         }
     };
     // Today's bells for the status report, counted as the log writes them; a bell is reported
@@ -114,10 +112,10 @@ bool Program::follow(std::function<void()> roundEnded) {
     if (followedSource_.isEmpty() || !bundleSource_ || !background_) {
         return false;
     }
-    int interval =
-        settings.readInteger(settings::kSync, settings::kSyncInterval, kDefaultIntervalMinutes);
+    int interval = settings.readInteger(settings::kSync, settings::kSyncInterval,
+                                        syncsettings::kDefaultInterval);
     if (interval < 1) {
-        interval = kDefaultIntervalMinutes;
+        interval = syncsettings::kDefaultInterval;
     }
     follower = std::make_unique<BundleFollower>(
         bundleSource_(withCredentials(followedSource_), *background_), *background_, log, clock,
@@ -150,7 +148,9 @@ bool Program::publish(std::function<void()> stateChanged) {
         const ScheduleTable& table = bell->table();
         if (table.isOpen() && (table.name() != seen->first || table.rows() != seen->second)) {
             *seen = {table.name(), table.rows()};
-            publisher->changed();
+            if (publisher) {  // gone once the PC follows a source
+                publisher->changed();
+            }
         }
     });
     return true;
@@ -171,17 +171,25 @@ void Program::report() {
     reporter =
         std::make_unique<StatusReporter>(bundleSource_(withCredentials(target), *background_), name,
                                          log, clock, [this] { return gather(); });
+    school = std::make_unique<SchoolStatus>(bundleSource_(withCredentials(target), *background_),
+                                            target, clock);
 }
 
 QString Program::withCredentials(const QString& source) const {
-    const QString user = settings.readString(settings::kSync, settings::kSyncUser).trimmed();
+    return withCredentials(source,
+                           settings.readString(settings::kSync, settings::kSyncUser).trimmed(),
+                           settings.readString(settings::kSync, settings::kSyncPassword));
+}
+
+QString Program::withCredentials(const QString& source, const QString& user,
+                                 const QString& password) {
     QUrl url(source);
     if (user.isEmpty() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         return source;
     }
     url.setUserName(user);
-    url.setPassword(settings.readString(settings::kSync, settings::kSyncPassword));
+    url.setPassword(password);
     return url.toString();
 }
 

@@ -11,10 +11,12 @@
 #include "media/Loudness.h"
 #include "sync/BundleSource.h"
 #include "sync/StatusReport.h"
+#include "sync/SyncSettings.h"
 #include "system/WakeAlarm.h"
 
 class Background;
 class StatusReporter;
+class SchoolStatus;
 class Bell;
 class BundleFollower;
 class Publisher;
@@ -82,6 +84,28 @@ class Program {
     void report();
     // The calendar was changed here.
     void calendarEdited();
+
+    // This PC's part in the school, for the 全校 view: what it follows or publishes into, and
+    // what failed there. `problem` when something did.
+    struct OwnState {
+        QString text;
+        bool problem = false;
+    };
+    OwnState ownState() const;
+    // How config.ini says this PC follows the school's bundle.
+    SyncSettings syncSettings() const { return syncsettings::read(settings); }
+    // Reads the manifest of the source `sync` names and tells what it holds, or why it cannot.
+    void testSource(const SyncSettings& sync,
+                    std::function<void(const QString& text, bool ok)> done);
+    // What saving new [Sync] settings asks of the window.
+    enum class SyncChange {
+        None,      // nothing to start or stop (a new name is reported under at once)
+        Follow,    // the PC follows the (new) source from now on: call follow() again
+        AtRestart  // it stops following when the program next starts
+    };
+    // Saves them; the follower, publisher and reporter of the old settings are gone when it
+    // returns Follow. `note` says what happens, for a person.
+    SyncChange saveSync(const SyncSettings& sync, QString* note);
     // The school's run mode and weather once a round has given them: the two groups are the
     // school's then.
     bool schoolChooses() const { return schoolChooses_; }
@@ -116,6 +140,7 @@ class Program {
     std::unique_ptr<BundleFollower> follower;  // null unless this PC follows the school's bundle
     std::unique_ptr<Publisher> publisher;      // null unless this PC publishes it by itself
     std::unique_ptr<StatusReporter> reporter;  // null unless it follows or publishes
+    std::unique_ptr<SchoolStatus> school;      // every PC's report; null as the reporter
 
   private:
     // A version was taken in: the working table and the calendar are read again if they changed.
@@ -127,6 +152,10 @@ class Program {
     // The source as the follower and the reporter reach it: a web folder gets
     // `[Sync] User=` and `Password=`.
     QString withCredentials(const QString& source) const;
+    static QString withCredentials(const QString& source, const QString& user,
+                                   const QString& password);
+    std::unique_ptr<BundleSource> testing_;  // the source a set-up test reads
+    std::shared_ptr<bool> testAlive_;        // gone when that test's answer is no longer wanted
 
     status::DayTally tally_;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSysInfo>
 #include <QToolButton>
 
 #include "app/BellView.h"
@@ -25,6 +26,8 @@
 #include "scheduleui/ScheduleEditor.h"
 #include "scheduleui/ScheduleGrid.h"
 #include "sync/BundleFollower.h"
+#include "syncui/SchoolWindow.h"
+#include "syncui/SyncSetupDialog.h"
 #include "system/MasterVolume.h"
 #include "system/Power.h"
 #include "system/ShutdownControl.h"
@@ -94,6 +97,7 @@ void TForm1::createParts() {
         program_.calendarEdited();
     };
 
+    createSchoolWindows();
     visibility_ = std::make_unique<WindowVisibility>(*this, *program_.tray, exitRequested, log);
     volume_ = std::make_unique<VolumeControl>(*program_.mixer, *rltrckbr1, *chk3, log);
 }
@@ -137,6 +141,7 @@ void TForm1::connectHandlers() {
     on(Form5.get(), &QDialog::finished, [this] { view_->showShutdownTime(); });
     own(btn14, &QPushButton::clicked, &TForm1::btn14Click);
     own(btnCalendar, &QToolButton::clicked, &TForm1::btnCalendarClick);
+    own(btnSchool, &QToolButton::clicked, &TForm1::btnSchoolClick);
     own(btn3, &QToolButton::clicked, &TForm1::btn3Click);
     own(btn6, &QToolButton::clicked, &TForm1::btn6Click);
     own(btn7, &QPushButton::clicked, &TForm1::btn7Click);
@@ -210,6 +215,40 @@ void TForm1::FormCreate() {
     program_.startWithSession->writeMenuEntry(programFile(QStringLiteral("Tollvane.desktop")));
     startFollowing();
     bell.startClock();
+}
+
+void TForm1::createSchoolWindows() {
+    schoolWindow =
+        std::make_unique<SchoolWindow>([this] { return program_.school.get(); },
+                                       [this] {
+                                           const Program::OwnState own = program_.ownState();
+                                           return SchoolWindow::Own{own.text, own.problem};
+                                       },
+                                       program_.clock, this);
+    syncSetup = std::make_unique<SyncSetupDialog>(schoolWindow.get());
+    syncSetup->setWindowModality(Qt::WindowModal);
+    schoolWindow->setupClicked = [this] {
+        program_.guard.run([this] {
+            syncSetup->load(program_.syncSettings(), QSysInfo::machineHostName());
+            syncSetup->show();
+        });
+    };
+    syncSetup->testRequested = [this](const SyncSettings& sync) {
+        program_.guard.run([this, sync] {
+            program_.testSource(
+                sync, [this](const QString& text, bool ok) { syncSetup->showTest(text, ok); });
+        });
+    };
+    syncSetup->saveRequested = [this](const SyncSettings& sync) {
+        program_.guard.run([this, sync] {
+            QString note;
+            if (program_.saveSync(sync, &note) == Program::SyncChange::Follow) {
+                startFollowing();
+            }
+            schoolWindow->setNotice(note);
+            schoolWindow->refresh();
+        });
+    };
 }
 
 void TForm1::startFollowing() {

@@ -34,6 +34,8 @@ class TForm5;
 class ShutdownWarning;
 class CalendarWindow;
 class BundleFollower;
+class SchoolWindow;
+class SyncSetupDialog;
 
 // The main window. It lays out the controls, shows the bell's state (the bell rings without
 // it), forwards each control's signal through the guard to the part that handles it, and
@@ -57,6 +59,7 @@ class TForm1 : public QWidget {
     void btn12Click();
     void btn14Click();
     void btnCalendarClick();
+    void btnSchoolClick();
     void dbsmdbgrd1DblClick();
     void N1Click();
     void N2Click();
@@ -125,6 +128,7 @@ class TForm1 : public QWidget {
     QPushButton* btn14 = nullptr;
     QPushButton* btn7 = nullptr;
     QToolButton* btnCalendar = nullptr;
+    QToolButton* btnSchool = nullptr;
     SecondTimer* tmr1 = nullptr;  // the bell's timers and player
     SecondTimer* tmr2 = nullptr;
     TMediaPlayer* mp1 = nullptr;
@@ -134,6 +138,8 @@ class TForm1 : public QWidget {
     std::unique_ptr<TForm5> Form5;
     std::unique_ptr<ShutdownWarning> shutdownWarning;  // the last minute before the shutdown
     std::unique_ptr<CalendarWindow> calendarWindow;
+    std::unique_ptr<SchoolWindow> schoolWindow;  // 全校: every PC of the school
+    std::unique_ptr<SyncSetupDialog> syncSetup;  // 设置本机: following the school's bundle
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -152,6 +158,8 @@ class TForm1 : public QWidget {
     // A PC whose config.ini names the school's bundle follows it from here on: editing and the
     // calendar window are locked and the first round starts.
     void startFollowing();
+    // The 全校 window and the set-up dialog it opens, wired to the program.
+    void createSchoolWindows();
 
     bool startMinimised_ = false;
     std::unique_ptr<ScheduleEditor> editor_;

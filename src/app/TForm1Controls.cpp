@@ -61,9 +61,13 @@ void TForm1::buildControls() {
     line(this, {4, 249, 591, 3})->setObjectName(QStringLiteral("bvl1"));
 
     // Lower left: date line, the seven-segment clock panel and the credit label.
-    lbl12 = named(new QLabel(this), "lbl12", {4, 256, 200, 20});
+    lbl12 = named(new QLabel(this), "lbl12", {4, 256, 166, 20});
     lbl12->setAlignment(Qt::AlignCenter);
     colour(lbl12, QPalette::WindowText, QColor(0, 0, 255));
+    btnSchool = named(new QToolButton(this), "btnSchool", {172, 256, 32, 20});
+    btnSchool->setText(QStringLiteral("全校"));
+    btnSchool->setToolTip(QStringLiteral("全校：每台打铃电脑的状态，设置本机跟随学校的时间表"));
+    btnSchool->setAccessibleName(QStringLiteral("全校"));
     btnCalendar = named(new QToolButton(this), "btnCalendar", {206, 256, 30, 20});
     btnCalendar->setText(QStringLiteral("校历"));
     btnCalendar->setToolTip(QStringLiteral("校历：放假、调休和作息切换"));

@@ -16,6 +16,7 @@
 #include "recorder/TForm4.h"
 #include "ringing/Bell.h"
 #include "scheduleui/ScheduleEditor.h"
+#include "syncui/SchoolWindow.h"
 #include "system/ShutdownControl.h"
 #include "system/TForm5.h"
 
@@ -31,6 +32,12 @@ void TForm1::btnCalendarClick() {
     calendarWindow->from->setDate(program_.clock.now().date());  // a new entry starts today
     calendarWindow->refresh();
     calendarWindow->show();
+}
+
+void TForm1::btnSchoolClick() {
+    schoolWindow->show();
+    schoolWindow->raise();
+    schoolWindow->refresh();
 }
 
 void TForm1::btn3Click() {

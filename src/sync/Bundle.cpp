@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include "CalendarCsv.h"
+#include "StatusPage.h"
 #include "TableCsv.h"
 #include "calendar/CalendarStore.h"
 #include "core/AppError.h"
@@ -156,6 +157,14 @@ Published publish(const QString& programFolderGiven, const QString& outGiven) {
     }
     writeFile(QDir(out).filePath(kManifest),
               toJson(Manifest{result.version, result.files, result.choice}));
+    // Where the PCs put their reports, and the page that shows them.
+    QDir().mkpath(QDir(out).filePath(QStringLiteral("status")));
+    const QString page = QDir(out).filePath(QLatin1String(status::kPageName));
+    QFile old(page);
+    if (!old.open(QIODevice::ReadOnly) || old.readAll() != status::page()) {
+        old.close();
+        writeFile(page, status::page());
+    }
     // Versions older than the one just replaced: no reader starts on them any more.
     static const QRegularExpression versionName(QStringLiteral("^\\d{8}T\\d{9}Zx*$"));
     for (const QString& name : QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

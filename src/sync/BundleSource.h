@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "sync/Bundle.h"
+#include "sync/StatusReport.h"
 
 // Where a follower reads the school's bundle: a web server's folder or a shared folder. Each
 // call returns at once and reports later, on the thread that made the call, so nothing waits on
@@ -29,6 +30,12 @@ class BundleSource {
     // Puts this PC's status report into the source's `status/` folder as `fileName`, replacing
     // the last one whole; `done` gets an empty reason when it is there.
     virtual void putStatus(const QString& fileName, const QByteArray& json, FetchDone done) = 0;
+
+    // Every PC's report in the source's `status/` folder, by name; empty reports and a reason
+    // when the folder cannot be read. Files that are not reports are left out.
+    using StatusDone =
+        std::function<void(const std::vector<status::Report>& reports, const QString& why)>;
+    virtual void readStatus(StatusDone done) = 0;
 };
 
 // Runs work off the window's thread: `work` on another thread, then `done` back on the caller's.

@@ -66,3 +66,20 @@ void FolderBundleSource::putStatus(const QString& fileName, const QByteArray& js
         [folder = folder_, fileName, json, why] { *why = writeStatus(folder, fileName, json); },
         [why, done = std::move(done)] { done(*why); });
 }
+
+void FolderBundleSource::readStatus(StatusDone done) {
+    struct Result {
+        std::vector<status::Report> reports;
+        QString why;
+    };
+    auto result = std::make_shared<Result>();
+    background_.run(
+        [folder = folder_, result] {
+            if (!QFileInfo(folder).isDir()) {
+                result->why = QStringLiteral("文件夹不存在或无法访问：") + folder;
+                return;
+            }
+            result->reports = status::readFolder(folder);
+        },
+        [result, done = std::move(done)] { done(result->reports, result->why); });
+}

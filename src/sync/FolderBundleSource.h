@@ -12,6 +12,7 @@ class FolderBundleSource : public BundleSource {
     void fetch(const bundle::Manifest& manifest, const QStringList& paths, const QString& staged,
                FetchDone done) override;
     void putStatus(const QString& fileName, const QByteArray& json, FetchDone done) override;
+    void readStatus(StatusDone done) override;
 
     // The work of putStatus: written under a temporary name beside it, then renamed over the
     // last report; returns the reason it failed, or empty. Nothing half-written is left.

@@ -187,3 +187,57 @@ void HttpBundleSource::putStatus(const QString& fileName, const QByteArray& json
         done(failure(*reply));
     });
 }
+
+QNetworkReply* HttpBundleSource::getAside(const QUrl& url) {
+    QNetworkRequest get = request(url);
+    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::ManualRedirectPolicy);
+    get.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    get.setRawHeader("Cache-Control", "no-cache");
+    return network_.get(get);
+}
+
+void HttpBundleSource::readStatus(StatusDone done) {
+    const QUrl folder = folder_.resolved(QUrl(QStringLiteral("status/")));
+    QNetworkReply* listing = getAside(folder);
+    connect(listing, &QNetworkReply::finished, this, [this, listing, folder, done] {
+        listing->deleteLater();
+        const QString why = failure(*listing);
+        if (!why.isEmpty()) {
+            done({}, why + QStringLiteral("（网页服务器要能列出 status/ 文件夹）"));
+            return;
+        }
+        const QStringList names =
+            status::listedNames(listing->read(kMaxListingBytes)).mid(0, kMaxReports);
+        struct Reading {
+            std::vector<status::Report> reports;
+            qsizetype left = 0;
+        };
+        auto reading = std::make_shared<Reading>();
+        reading->left = names.size();
+        if (names.isEmpty()) {
+            done({}, {});
+            return;
+        }
+        for (const QString& name : names) {
+            QUrl file = folder;
+            file.setPath(folder.path() + name);
+            QNetworkReply* reply = getAside(file);
+            connect(reply, &QNetworkReply::finished, this, [reply, reading, done] {
+                reply->deleteLater();
+                if (failure(*reply).isEmpty()) {
+                    if (auto report = status::fromJson(reply->read(kMaxReportBytes))) {
+                        reading->reports.push_back(std::move(*report));
+                    }
+                }
+                if (--reading->left == 0) {
+                    std::sort(reading->reports.begin(), reading->reports.end(),
+                              [](const status::Report& a, const status::Report& b) {
+                                  return a.name < b.name;
+                              });
+                    done(reading->reports, {});
+                }
+            });
+        }
+    });
+}

@@ -26,12 +26,21 @@ class HttpBundleSource : public QObject, public BundleSource {
     // server. A folder URL with a user and password (`[Sync] User=`, `Password=`) sends them
     // with every request (Basic authentication).
     void putStatus(const QString& fileName, const QByteArray& json, FetchDone done) override;
+    // A GET of `<folder>/status/`, which the server must list (nginx `autoindex on`, Apache's
+    // Indexes), then of each report it names.
+    void readStatus(StatusDone done) override;
 
     // A manifest larger than this is not a manifest.
     static constexpr qint64 kMaxManifestBytes = 8 * 1024 * 1024;
+    // The most of a status listing, of one report and of reports read.
+    static constexpr qint64 kMaxListingBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxReportBytes = 1024 * 1024;
+    static constexpr int kMaxReports = 1000;
 
   private:
     QNetworkReply* get(const QUrl& url);
+    // A plain GET beside the bundle's transfer, not followed across redirects.
+    QNetworkReply* getAside(const QUrl& url);
     // A request for `url` with the folder's credentials, if it has any.
     QNetworkRequest request(const QUrl& url) const;
     void fetchNext();

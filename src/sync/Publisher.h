@@ -30,6 +30,7 @@ class Publisher {
     // True while the school's copy lacks a change made here.
     bool behind() const { return behind_; }
     const QString& version() const { return version_; }  // the last version published from here
+    const QString& lastFailure() const { return lastFailure_; }  // empty once one worked
     // Told when behind() or version() changed.
     std::function<void()> stateChanged;
 

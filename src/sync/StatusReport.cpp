@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 
 namespace status {
@@ -124,46 +126,95 @@ QString ago(qint64 seconds) {
 
 }  // namespace
 
-QStringList lines(const std::vector<Report>& reports, const QDateTime& now,
-                  const QString& published, QStringList* problems) {
-    QStringList out;
+std::vector<Row> rows(const std::vector<Report>& reports, const QDateTime& now,
+                      const QString& published) {
+    std::vector<Row> out;
     for (const Report& r : reports) {
         const qint64 age = r.at.secsTo(now);
-        QStringList trouble;
-        if (age > kSilentSeconds) {
-            trouble << QStringLiteral("%1没有报告").arg(ago(age).chopped(1));
+        Row row;
+        row.name = r.name;
+        row.silent = age > kSilentSeconds;
+        if (row.silent) {
+            row.problems << QStringLiteral("%1没有报告").arg(ago(age).chopped(1));
         }
         const bool behind = !published.isEmpty() && r.bundle != published;
         if (behind) {
-            trouble << QStringLiteral("时间表不是最新版本");
+            row.problems << QStringLiteral("时间表不是最新版本");
         }
         if (!r.clockSynced) {
-            trouble << QStringLiteral("时钟未同步");
+            row.problems << QStringLiteral("时钟未同步");
         }
         if (!r.ringing) {
-            trouble << QStringLiteral("自动响铃未开启");
+            row.problems << QStringLiteral("自动响铃未开启");
         }
         if (r.failed > 0) {
-            trouble << QStringLiteral("今天 %1 次响铃失败").arg(r.failed);
+            row.problems << QStringLiteral("今天 %1 次响铃失败").arg(r.failed);
         }
         if (!r.syncFailure.isEmpty()) {
-            trouble << QStringLiteral("同步失败：") + r.syncFailure;
+            row.problems << QStringLiteral("同步失败：") + r.syncFailure;
         }
-        const QString line =
-            QStringLiteral("%1  %2（%3）  %4 %5%6  %7  %8  上次铃声：%9  今天失败 %10 次")
-                .arg(r.name, r.at.toLocalTime().toString(QStringLiteral("MM-dd HH:mm:ss")),
-                     ago(age), r.program,
-                     r.bundle.isEmpty() ? QStringLiteral("（自己的时间表）") : r.bundle,
-                     behind ? QStringLiteral("（落后）") : QString(),
-                     r.clockSynced ? QStringLiteral("时钟正常") : QStringLiteral("时钟未同步"),
-                     r.ringing ? QStringLiteral("自动响铃") : QStringLiteral("不响铃"),
-                     r.lastBell.isEmpty()
-                         ? QStringLiteral("无")
-                         : r.lastBell + (r.lastBellRang ? QString() : QStringLiteral("（失败）")))
-                .arg(r.failed);
-        out << (age > kSilentSeconds ? QStringLiteral("！") + line : line);
-        if (problems != nullptr && !trouble.isEmpty()) {
-            *problems << r.name + QStringLiteral("：") + trouble.join(QStringLiteral("，"));
+        row.heard =
+            QStringLiteral("%1（%2）")
+                .arg(r.at.toLocalTime().toString(QStringLiteral("MM-dd HH:mm:ss")), ago(age));
+        row.program = r.program;
+        row.bundle = (r.bundle.isEmpty() ? QStringLiteral("（自己的时间表）") : r.bundle) +
+                     (behind ? QStringLiteral("（落后）") : QString());
+        row.clock = r.clockSynced ? QStringLiteral("时钟正常") : QStringLiteral("时钟未同步");
+        row.ringing = r.ringing ? QStringLiteral("自动响铃") : QStringLiteral("不响铃");
+        row.lastBell = r.lastBell.isEmpty()
+                           ? QStringLiteral("无")
+                           : r.lastBell + (r.lastBellRang ? QString() : QStringLiteral("（失败）"));
+        row.today =
+            QStringLiteral("响 %1，失败 %2，跳过 %3").arg(r.rung).arg(r.failed).arg(r.skipped);
+        row.failed = r.failed;
+        row.nextBell = r.nextBell.isEmpty() ? QStringLiteral("无") : r.nextBell;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+QStringList listedNames(const QByteArray& listing) {
+    QStringList names;
+    const auto take = [&names](const QString& name) {
+        if (name.endsWith(QLatin1String(".json")) && !name.startsWith(QLatin1Char('.')) &&
+            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+            !names.contains(name)) {
+            names << name;
+        }
+    };
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(listing, &error);
+    if (error.error == QJsonParseError::NoError && document.isArray()) {
+        for (const QJsonValue& entry : document.array()) {
+            if (entry.toObject().value("type").toString() == QLatin1String("file")) {
+                take(entry.toObject().value("name").toString());
+            }
+        }
+        return names;
+    }
+    static const QRegularExpression link(QStringLiteral(R"(href\s*=\s*["']([^"'?#]+)["'])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = link.globalMatch(QString::fromUtf8(listing)); it.hasNext();) {
+        QString href = it.next().captured(1);
+        if (href.startsWith(QLatin1String("./"))) {
+            href = href.mid(2);
+        }
+        take(QUrl::fromPercentEncoding(href.toUtf8()));
+    }
+    return names;
+}
+
+QStringList lines(const std::vector<Report>& reports, const QDateTime& now,
+                  const QString& published, QStringList* problems) {
+    QStringList out;
+    for (const Row& row : rows(reports, now, published)) {
+        const QString line = QStringLiteral("%1  %2  %3 %4  %5  %6  上次铃声：%7  今天失败 %8 次")
+                                 .arg(row.name, row.heard, row.program, row.bundle, row.clock,
+                                      row.ringing, row.lastBell)
+                                 .arg(row.failed);
+        out << (row.silent ? QStringLiteral("！") + line : line);
+        if (problems != nullptr && !row.problems.isEmpty()) {
+            *problems << row.name + QStringLiteral("：") + row.problems.join(QStringLiteral("，"));
         }
     }
     return out;

@@ -47,6 +47,30 @@ inline constexpr int kSilentSeconds = 180;
 // The reports in a folder source's `status/`, by name; the files that are not reports are named
 // in `unreadable`.
 std::vector<Report> readFolder(const QString& source, QStringList* unreadable = nullptr);
+// One PC as a person reads it: each column's text, and its problems (none: all is well).
+struct Row {
+    QString name;
+    QString heard;        // "12-09 08:00:05（30 秒前）"
+    QString program;      // the program's version
+    QString bundle;       // the bundle version, "（落后）" added when behind the published one
+    QString clock;        // "时钟正常" or "时钟未同步"
+    QString ringing;      // "自动响铃" or "不响铃"
+    QString lastBell;     // "08:00:00 上课", "（失败）" added when it was not heard; "无"
+    QString today;        // "响 12，失败 0，跳过 1"
+    int failed = 0;       // today's bells that failed
+    QString nextBell;     // "08:45:00 下课", or "无"
+    bool silent = false;  // not heard from for kSilentSeconds
+    QStringList problems;
+};
+// The rows of the reports, in their order.
+std::vector<Row> rows(const std::vector<Report>& reports, const QDateTime& now,
+                      const QString& published);
+
+// The report files a web server's listing of `status/` names: nginx's JSON listing
+// (`autoindex_format json`) or any HTML listing with links (nginx, Apache). Only plain names
+// ending in ".json", decoded; nothing that leads out of the folder.
+QStringList listedNames(const QByteArray& listing);
+
 // One line per PC for a person: its name, its last report and how long ago, its program and
 // bundle versions (marked when behind `published`), its clock, whether it rings, its last bell
 // and today's failures. A PC not heard from for kSilentSeconds is marked. Problems are listed

@@ -162,3 +162,60 @@ finish() {
     [ $fail -eq 0 ] || { echo "--- log"; cat "$log"; }
     exit $fail
 }
+
+# start_nginx ROOT: the school's web server, nginx of the test's own on 127.0.0.1, serving ROOT
+# on a free port ($port). Its status/ folder takes a PUT as a WebDAV-enabled folder does and
+# lists itself as JSON; a PUT is refused (405) while the file $work/refuse is there.
+start_nginx() {
+    mkdir -p "$work/nginx" "$1/status"
+    local tries
+    for tries in 1 2 3; do
+        port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+        cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes 1;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx/body;
+    proxy_temp_path $work/nginx/proxy;
+    fastcgi_temp_path $work/nginx/fastcgi;
+    uwsgi_temp_path $work/nginx/uwsgi;
+    scgi_temp_path $work/nginx/scgi;
+    types { text/html html; application/json json; }
+    default_type application/octet-stream;
+    server {
+        listen 127.0.0.1:$port;
+        root $1;
+        location /status/ {
+            set \$refuse "";
+            if (-f $work/refuse) { set \$refuse "r"; }
+            if (\$request_method = PUT) { set \$refuse "\${refuse}p"; }
+            if (\$refuse = rp) { return 405; }
+            dav_methods PUT;
+            create_full_put_path on;
+            dav_access user:rw group:r all:r;
+            autoindex on;
+            autoindex_format json;
+        }
+    }
+}
+CONF
+        nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" -g 'daemon off; user root;' \
+            2>>"$work/nginx/start.log" &
+        nginx_pid=$!
+        pids+=($nginx_pid)
+        for _ in $(seq 50); do
+            /usr/bin/python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1)' \
+                "$port" 2>/dev/null && return 0
+            kill -0 "$nginx_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$nginx_pid" 2>/dev/null
+        wait "$nginx_pid" 2>/dev/null
+    done
+    echo "FAILED: nginx did not start"; cat "$work/nginx/start.log" "$work/nginx/error.log"
+    fail=1
+    return 1
+}

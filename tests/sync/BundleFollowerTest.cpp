@@ -24,6 +24,7 @@ struct HeldSource : BundleSource {
     void readManifest(ManifestDone done) override { asked->push_back(std::move(done)); }
     void fetch(const bundle::Manifest&, const QStringList&, const QString&, FetchDone) override {}
     void putStatus(const QString&, const QByteArray&, FetchDone) override {}
+    void readStatus(StatusDone) override {}
 };
 
 struct BundleFollowerTest : ::testing::Test {
