@@ -173,6 +173,9 @@ void Program::report() {
                                          log, clock, [this] { return gather(); });
     school = std::make_unique<SchoolStatus>(bundleSource_(withCredentials(target), *background_),
                                             target, clock);
+    if (publisher) {
+        school->refresh();  // the version published before this run, for the report
+    }
 }
 
 QString Program::withCredentials(const QString& source) const {
@@ -197,7 +200,15 @@ status::Report Program::gather() const {
     const QDateTime now = clock.now();
     status::Report r;
     r.program = QStringLiteral(TOLLVANE_VERSION);
-    r.bundle = follower ? follower->version() : publisher ? publisher->version() : QString();
+    if (follower) {
+        r.bundle = follower->version();
+    } else if (publisher) {
+        // Before its first publication in this run the publishing PC holds what it last
+        // published: the version its target names.
+        r.bundle = !publisher->version().isEmpty() || publisher->behind() || !school
+                       ? publisher->version()
+                       : school->published();
+    }
     r.clockNote = bell->state().clockNote();
     r.clockSynced = r.clockNote.isEmpty();
     r.ringing = bell->state().ringing();

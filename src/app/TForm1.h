@@ -80,6 +80,8 @@ class TForm1 : public QWidget {
     const CalendarBook& calendarBook() const { return program_.calendarBook; }
     // Whether this PC follows the school's bundle, and its follower (null otherwise).
     BundleFollower* follower() const { return program_.follower.get(); }
+    // Every PC's report as the school's source holds it (null without a source).
+    SchoolStatus* school() const { return program_.school.get(); }
 
     bool exitRequested = false;
 

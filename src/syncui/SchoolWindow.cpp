@@ -21,7 +21,7 @@ SchoolWindow::SchoolWindow(std::function<SchoolStatus*()> school, std::function<
                            const Clock& clock, QWidget* parent)
     : QDialog(parent), school_(std::move(school)), own_(std::move(own)), clock_(clock) {
     setWindowTitle(QStringLiteral("全校"));
-    resize(860, 360);
+    resize(1000, 380);
     source = new QLabel(this);
     self = new QLabel(this);
     notice = new QLabel(this);
@@ -141,6 +141,7 @@ void SchoolWindow::refresh() {
             auto* item = new QTableWidgetItem(cells[c]);
             if (!row.problems.isEmpty()) {
                 item->setForeground(QColor(0xc0, 0, 0));
+                item->setToolTip(cells.last());
             }
             table->setItem(r, c, item);
         }

@@ -10,6 +10,7 @@
 
 #include "EventWait.h"
 #include "TempDir.h"
+#include "sync/StatusReport.h"
 
 namespace {
 
@@ -105,6 +106,40 @@ TEST(HttpBundleSourceTest, FilesComeIntoStagingAndOneLongerThanItsManifestIsRefu
     EXPECT_EQ(fetch({"files/Music/上课.wav"}), QString());
     EXPECT_EQ(staging.read("files/Music/上课.wav"), "bell");
     EXPECT_EQ(fetch({"tables/temp.csv"}), "文件比清单里的大：tables/temp.csv");
+}
+
+TEST(HttpBundleSourceTest, TheReportsAServerListsAreReadAndAFolderItWillNotListIsSaid) {
+    TinyServer web;
+    status::Report a;
+    a.name = "教学楼";
+    a.at = QDateTime(QDate(2026, 12, 7), QTime(8, 0), Qt::UTC);
+    status::Report b = a;
+    b.name = "操场";
+    // nginx's JSON listing: a folder and a file that is not a report are passed over.
+    web.answers["/s/status/"] = TinyServer::ok(
+        R"([{"name":"old","type":"directory"},{"name":"%E6%93%8D%E5%9C%BA.json","type":"file"},)"
+        R"({"name":"教学楼.json","type":"file"},{"name":"broken.json","type":"file"}])");
+    web.answers["/s/status/%E6%95%99%E5%AD%A6%E6%A5%BC.json"] = TinyServer::ok(status::toJson(a));
+    web.answers["/s/status/%25E6%2593%258D%25E5%259C%25BA.json"] =
+        TinyServer::ok(status::toJson(b));
+    web.answers["/s/status/broken.json"] = TinyServer::ok("{");
+    web.answers["/closed/status/"] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+    const auto read = [&web](const QString& folder) {
+        HttpBundleSource source{QUrl(web.url(folder))};
+        std::optional<std::pair<std::vector<status::Report>, QString>> got;
+        source.readStatus([&got](const std::vector<status::Report>& reports, const QString& why) {
+            got = {reports, why};
+        });
+        EXPECT_TRUE(waitUntil([&got] { return got.has_value(); }));
+        return got.value_or(std::pair<std::vector<status::Report>, QString>{{}, "not done"});
+    };
+    const auto [reports, why] = read("/s/");
+    EXPECT_EQ(why, QString());
+    EXPECT_EQ(reports, (std::vector<status::Report>{b, a}));  // by name
+    const auto [none, closed] = read("/closed/");
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(closed.contains("HTTP 403")) << closed.toStdString();
+    EXPECT_TRUE(closed.contains("列出 status/")) << closed.toStdString();
 }
 
 }  // namespace

@@ -103,6 +103,30 @@ TEST(StatusReportTest, TheListMarksASilentPcAnOldVersionAndTheDaysProblems) {
               (QStringList{"办公楼：时间表不是最新版本", "操场：4 分钟没有报告，自动响铃未开启"}));
 }
 
+TEST(StatusReportTest, AListingNamesOnlyReportsThatStayInsideTheFolder) {
+    const struct {
+        const char* listing;
+        QStringList names;
+    } cases[] = {
+        // nginx, autoindex_format json
+        {R"([{"name":"a.json","type":"file"},{"name":"d.json","type":"directory"},)"
+         R"({"name":".x.json","type":"file"},{"name":"b.txt","type":"file"}])",
+         {"a.json"}},
+        // nginx's HTML listing, Apache's with its sorting links and parent folder
+        {R"(<a href="../">../</a><a href="%E6%95%99%E5%AD%A6%E6%A5%BC.json">x</a>)",
+         {"教学楼.json"}},
+        {R"(<a href="?C=N;O=D">Name</a><a href="/icons/back.gif"><A HREF='./b.json'>b</a>)",
+         {"b.json"}},
+        // ways out of the folder
+        {R"(<a href="..%2Fconfig.json">a</a><a href="/etc/x.json">b</a><a href="a\b.json">c</a>)",
+         {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(status::listedNames(c.listing), c.names) << c.listing;
+    }
+}
+
 TEST(StatusReportTest, AReportIsPutInPlaceWholeOrNotAtAllWhereverTheSourceFails) {
     TempDir dir;
     const QByteArray json = status::toJson(report("教学楼", 0));
