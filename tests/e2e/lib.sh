@@ -90,10 +90,11 @@ start_app() {
 }
 
 # start_binary BINARY [VAR=VALUE...]: as start_app, for a binary that finds its own folder.
+# A second program at the same time: set $tag first, its log is then $work/log$tag.
 start_binary() {
     local binary=$1
     shift
-    log="$work/log"
+    log="$work/log${tag:-}"
     env XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}" TOLLVANE_AUDIO_SINK="fakesink sync=true" \
         LSAN_OPTIONS="${LSAN_OPTIONS:-}" "$@" "$binary" 2>"$log" &
     app=$!

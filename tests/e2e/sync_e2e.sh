@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two program folders as a school has them: one publishes its bundle, the other follows it over
-# HTTP from a web server on 127.0.0.1. The follower rings the served rows; a change published
+# HTTP from a web server (nginx) on 127.0.0.1. The follower rings the served rows; a change published
 # before 12:12:12 rings after it and a removed row no longer rings; with the server gone the
 # last good copy rings and the failure is logged; a folder source works the same.
 # Usage: sync_e2e.sh PROGRAM_FOLDER
@@ -25,40 +25,10 @@ rows "12,11,58,第一节,Music/bell.wav,$week
 publish
 v1=$(version)
 
-# The web server of this test, on a port the system picks. It takes a PUT into status/ as a
-# WebDAV-enabled folder does, and refuses it (405) while the file "refuse" is there.
-cat >"$work/server.py" <<'PY'
-import http.server, os, sys
-www, refuse = sys.argv[1], sys.argv[2]
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *a, **k):
-        super().__init__(*a, directory=www, **k)
-    def do_PUT(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        path = self.translate_path(self.path)
-        if os.path.exists(refuse) or not self.path.startswith("/status/"):
-            self.send_error(405)
-            return
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(body)
-        self.send_response(201)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-print(f"Serving HTTP on 127.0.0.1 port {server.server_port} ...", flush=True)
-server.serve_forever()
-PY
-/usr/bin/python3 -u "$work/server.py" "$work/www" "$work/refuse" >"$work/http.log" 2>&1 &
-server=$!
-pids+=($server)
-port=""
-for _ in $(seq 50); do
-    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/http.log" | head -1)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-check "the web server is up" '[ -n "$port" ]' || finish
+# The school's web server: nginx on a free port, with a WebDAV status/ folder that refuses a
+# PUT while the file "refuse" is there.
+start_nginx "$work/www" || finish
+server=$nginx_pid
 
 program_folder "$work/pc"
 printf '[Set]\nAuto_Play=1\n[Sync]\nSource=http://127.0.0.1:%s/\nInterval=1\nName=教学楼\n' "$port" \
@@ -112,4 +82,48 @@ wait "$app"
 "$built/tollvane-table" status "$work/www" >"$work/status.out" 2>"$work/status.err"
 check "the table tool lists both PCs with the published version" \
     'grep -q "教学楼  " "$work/status.out" && grep -q "办公楼  " "$work/status.out" && grep -q "2 台电脑报告了状态，已发布版本 $v2" "$work/status.err"'
+
+# The status page, as a browser shows it from the school's web server: the two PCs above (last
+# heard days ago on the real clock) and one that reports now with the published version.
+start_nginx "$work/www" || finish
+/usr/bin/python3 - "$port" "$v2" <<'PY'
+import datetime, json, sys, urllib.parse, urllib.request
+port, version = sys.argv[1], sys.argv[2]
+now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+report = {"name": "图书馆", "program": "1.3.3", "bundle": version, "at": now, "clockSynced": True,
+          "ringing": True, "lastBell": "08:00:00 上课", "rung": 3, "failed": 0, "skipped": 0,
+          "nextBell": "08:45:00 下课"}
+url = f"http://127.0.0.1:{port}/status/" + urllib.parse.quote("图书馆.json")
+urllib.request.urlopen(urllib.request.Request(url, data=json.dumps(report).encode(), method="PUT"))
+PY
+timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/chromium" --virtual-time-budget=10000 \
+    --dump-dom "http://127.0.0.1:$port/status.html" >"$work/page.html" 2>"$work/chromium.log"
+/usr/bin/python3 - "$work/page.html" >"$work/page.txt" <<'PY'
+import html.parser, sys
+class Rows(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(); self.rows = []; self.cell = None; self.summary = None; self.inside = None
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "tr": self.rows.append([a.get("class") or "", []])
+        if tag == "td": self.cell = ""
+        if a.get("id") == "summary": self.inside = "summary"; self.summary = ""
+    def handle_endtag(self, tag):
+        if tag == "td": self.rows[-1][1].append(self.cell); self.cell = None
+        if tag == "p": self.inside = None
+    def handle_data(self, data):
+        if self.cell is not None: self.cell += data
+        if self.inside == "summary": self.summary += data
+p = Rows(); p.feed(open(sys.argv[1], encoding="utf-8").read())
+print("summary", p.summary)
+for cls, cells in p.rows:
+    if cells: print(cls or "ok", "|".join(cells))
+PY
+check "the status page shows the three PCs, the two silent ones in red" \
+    'grep -q "^summary 3 台电脑，2 台有问题；已发布的版本：$v2" "$work/page.txt" && grep -q "^problem ！办公楼|" "$work/page.txt" && grep -q "^problem ！教学楼|" "$work/page.txt"'
+check "the PC that reports now is well, with the published version" \
+    'grep -q "^ok 图书馆|.*|1.3.3|$v2|时钟正常|自动响铃|08:00:00 上课|响 3，失败 0，跳过 0|08:45:00 下课|$" "$work/page.txt"'
+[ $fail -eq 0 ] || cat "$work/page.txt" "$work/chromium.log"
 finish
