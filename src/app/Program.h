@@ -101,11 +101,14 @@ class Program {
     enum class SyncChange {
         None,      // nothing to start or stop (a new name is reported under at once)
         Follow,    // the PC follows the (new) source from now on: call follow() again
+        Publish,   // it publishes into the (new) target from now on: call publish() again
         AtRestart  // it stops following when the program next starts
     };
     // Saves them; the follower, publisher and reporter of the old settings are gone when it
     // returns Follow. `note` says what happens, for a person.
     SyncChange saveSync(const SyncSettings& sync, QString* note);
+    // Publishes the tables as they are now (a PC that has just begun publishing).
+    void publishNow();
     // The school's run mode and weather once a round has given them: the two groups are the
     // school's then.
     bool schoolChooses() const { return schoolChooses_; }

@@ -98,9 +98,21 @@ Program::SyncChange Program::saveSync(const SyncSettings& sync, QString* note) {
             say(QStringLiteral("已保存：程序下次启动时，本机不再跟随学校的时间表。"));
             return SyncChange::AtRestart;
         }
-        report();  // under the new name, if it reports at all
-        say(QStringLiteral("已保存。"));
-        return SyncChange::None;
+        if (sync.target.isEmpty() && publisher) {
+            say(QStringLiteral("已保存：程序下次启动时，本机不再发布学校的时间表。"));
+            return SyncChange::AtRestart;
+        }
+        if (sync.target.isEmpty() || (publisher && publisher->target() == sync.target)) {
+            report();  // under the new name, if it reports at all
+            say(QStringLiteral("已保存。"));
+            return SyncChange::None;
+        }
+        reporter.reset();
+        school.reset();
+        publisher.reset();
+        say(QStringLiteral("已保存：本机的时间表、校历和作息现在发布到 %1，每次修改后自动发布。")
+                .arg(sync.target));
+        return SyncChange::Publish;
     }
     if (follower && old == sync) {
         say(QStringLiteral("已保存（没有改动）。"));
@@ -116,4 +128,10 @@ Program::SyncChange Program::saveSync(const SyncSettings& sync, QString* note) {
             .arg(sync.source)
             .arg(sync.interval));
     return SyncChange::Follow;
+}
+
+void Program::publishNow() {
+    if (publisher) {
+        publisher->changed();
+    }
 }

@@ -242,8 +242,12 @@ void TForm1::createSchoolWindows() {
     syncSetup->saveRequested = [this](const SyncSettings& sync) {
         program_.guard.run([this, sync] {
             QString note;
-            if (program_.saveSync(sync, &note) == Program::SyncChange::Follow) {
+            const Program::SyncChange change = program_.saveSync(sync, &note);
+            if (change == Program::SyncChange::Follow || change == Program::SyncChange::Publish) {
                 startFollowing();
+            }
+            if (change == Program::SyncChange::Publish) {
+                program_.publishNow();
             }
             schoolWindow->setNotice(note);
             schoolWindow->refresh();

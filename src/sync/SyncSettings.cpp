@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/IniFile.h"
 #include "core/SettingsKeys.h"
@@ -14,11 +15,14 @@ SyncSettings read(const IniFile& settings) {
     sync.name = settings.readString(settings::kSync, settings::kSyncName).trimmed();
     sync.interval =
         settings.readInteger(settings::kSync, settings::kSyncInterval, kDefaultInterval);
-    if (sync.interval < 1 || sync.interval > kMaxInterval) {
+    // As the follower reads it: nothing sensible is the default, too long is a week.
+    if (sync.interval < 1) {
         sync.interval = kDefaultInterval;
     }
+    sync.interval = std::min(sync.interval, kMaxInterval);
     sync.user = settings.readString(settings::kSync, settings::kSyncUser).trimmed();
     sync.password = settings.readString(settings::kSync, settings::kSyncPassword);
+    sync.target = settings.readString(settings::kPublish, settings::kPublishTarget).trimmed();
     return sync;
 }
 
@@ -28,6 +32,7 @@ void write(IniFile& settings, const SyncSettings& sync) {
     settings.writeInteger(settings::kSync, settings::kSyncInterval, sync.interval);
     settings.writeString(settings::kSync, settings::kSyncUser, sync.user.trimmed());
     settings.writeString(settings::kSync, settings::kSyncPassword, sync.password);
+    settings.writeString(settings::kPublish, settings::kPublishTarget, sync.target.trimmed());
 }
 
 QString check(const SyncSettings& sync) {
@@ -37,6 +42,13 @@ QString check(const SyncSettings& sync) {
     }
     if (sync.name.contains(QLatin1Char('\n')) || sync.name.trimmed().size() > 100) {
         return QStringLiteral("本机名称要在一行以内，不超过 100 个字");
+    }
+    const QString target = sync.target.trimmed();
+    if (!target.isEmpty() && !source.isEmpty()) {
+        return QStringLiteral("一台电脑要么跟随学校的时间表，要么发布它：来源和发布位置只能填一项");
+    }
+    if (!target.isEmpty() && !QDir::isAbsolutePath(target)) {
+        return QStringLiteral("发布位置要是文件夹的完整路径（以 / 开头）：") + target;
     }
     if (source.isEmpty()) {
         return {};

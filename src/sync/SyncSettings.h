@@ -6,21 +6,22 @@
 
 class IniFile;
 
-// How this PC follows the school's bundle, as config.ini's [Sync] holds it and the set-up dialog
-// edits it.
+// How this PC takes part in the school, as config.ini's [Sync] and [Publish] hold it and the
+// set-up dialog edits it: it follows the school's bundle, or publishes it, or neither.
 struct SyncSettings {
     QString source;    // a web folder (http://, https://) or a folder; empty: the PC's own tables
     QString name;      // the name its status report goes by; empty: the host name
     int interval = 5;  // minutes between rounds
     QString user;      // Basic authentication for a web folder
     QString password;
+    QString target;  // [Publish] Target: the folder this PC publishes the bundle into
     bool operator==(const SyncSettings&) const = default;
 };
 
 namespace syncsettings {
 
 inline constexpr int kDefaultInterval = 5;
-inline constexpr int kMaxInterval = 24 * 60;
+inline constexpr int kMaxInterval = 7 * 24 * 60;  // a week, as the follower allows
 
 SyncSettings read(const IniFile& settings);
 void write(IniFile& settings, const SyncSettings& sync);

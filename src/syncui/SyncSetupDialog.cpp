@@ -18,6 +18,8 @@ SyncSetupDialog::SyncSetupDialog(QWidget* parent) : QDialog(parent) {
     user = new QLineEdit(this);
     password = new QLineEdit(this);
     password->setEchoMode(QLineEdit::Password);
+    target = new QLineEdit(this);
+    target->setPlaceholderText(QStringLiteral("/mnt/网页服务器/bells（只在编辑时间表的电脑上填）"));
     result = new QLabel(this);
     result->setWordWrap(true);
     result->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -28,18 +30,16 @@ SyncSetupDialog::SyncSetupDialog(QWidget* parent) : QDialog(parent) {
     const struct {
         const char* label;
         QWidget* field;
-    } fields[] = {{"学校的时间表来源：", source},
-                  {"本机名称：", name},
-                  {"同步间隔：", interval},
-                  {"用户名（网页服务器）：", user},
-                  {"密码：", password}};
+    } fields[] = {{"学校的时间表来源：", source},   {"本机名称：", name}, {"同步间隔：", interval},
+                  {"用户名（网页服务器）：", user}, {"密码：", password}, {"发布到：", target}};
     for (const auto& f : fields) {
         form->addRow(QString::fromUtf8(f.label), f.field);
         f.field->setAccessibleName(QString::fromUtf8(f.label).chopped(1));
     }
     auto* hint = new QLabel(
-        QStringLiteral("填写来源后，本机跟随学校统一的时间表、校历和作息，并把状态报告给学校；"
-                       "来源留空则使用本机自己的时间表（程序下次启动时生效）。"),
+        QStringLiteral("填写来源：本机跟随学校统一的时间表、校历和作息，并把状态报告给学校。\n"
+                       "填写发布到：本机是编辑时间表的电脑，每次修改后自动发布到这个文件夹。\n"
+                       "两项都留空：本机使用自己的时间表（程序下次启动时生效）。"),
         this);
     hint->setWordWrap(true);
     form->addRow(hint);
@@ -63,12 +63,13 @@ void SyncSetupDialog::load(const SyncSettings& sync, const QString& hostName) {
     interval->setValue(sync.interval);
     user->setText(sync.user);
     password->setText(sync.password);
+    target->setText(sync.target);
     result->clear();
 }
 
 SyncSettings SyncSetupDialog::entered() const {
     return SyncSettings{source->text().trimmed(), name->text().trimmed(), interval->value(),
-                        user->text().trimmed(), password->text()};
+                        user->text().trimmed(),   password->text(),       target->text().trimmed()};
 }
 
 void SyncSetupDialog::say(const QString& text, bool problem) {

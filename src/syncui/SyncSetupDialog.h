@@ -11,8 +11,9 @@ class QPushButton;
 class QSpinBox;
 
 // "设置本机": where this PC takes the school's timetables from (a web folder or a share), the
-// name it reports under, how often it looks, and a user and password for the web server. The
-// source can be tried before it is saved; saving a source makes the PC follow it.
+// name it reports under, how often it looks, a user and password for the web server, or, on
+// the PC where the timetables are edited, the folder it publishes them into. The source can be
+// tried before it is saved; saving a source makes the PC follow it, a folder makes it publish.
 class SyncSetupDialog : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +39,7 @@ class SyncSetupDialog : public QDialog {
     QSpinBox* interval = nullptr;
     QLineEdit* user = nullptr;
     QLineEdit* password = nullptr;
+    QLineEdit* target = nullptr;
     QLabel* result = nullptr;
     QPushButton* test = nullptr;
     QPushButton* save = nullptr;

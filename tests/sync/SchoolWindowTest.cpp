@@ -163,7 +163,33 @@ TEST_F(SchoolWindowTest, APcIsSetUpToFollowFromTheWindowAlone) {
     EXPECT_TRUE(f.schoolWindow->notice->text().contains("程序下次启动时"));
 }
 
-TEST(SyncSettingsTest, SourcesAreCheckedAndAnIntervalOutOfRangeReadsAsTheDefault) {
+TEST_F(SchoolWindowTest, ThePcWhereTheTablesAreEditedIsSetUpToPublishFromTheWindowAlone) {
+    fill("temp.dat", {makeRow(8, 0, 0, "上课", "/a.mp3")});
+    TForm1& f = startRinging(at(0, 7, 0, 0));
+    f.btnSchoolClick();
+    f.schoolWindow->setup->click();
+    SyncSetupDialog& d = *f.syncSetup;
+    d.source->setText(share);
+    d.target->setText(share);
+    d.saveClick();  // both: refused
+    EXPECT_TRUE(d.result->text().contains("只能填一项")) << d.result->text().toStdString();
+    EXPECT_TRUE(d.isVisible());
+    d.source->clear();
+    d.name->setText("行政楼");
+    d.saveClick();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.follower(), nullptr);
+    EXPECT_EQ(f.grp1->title(), "设置项目（有未发布的修改）");  // what it has, published at once
+    clockTick(at(0, 7, 0, 1));
+    ASSERT_EQ(log.of("publish").size(), 1);
+    QFile manifest(share + "/manifest.json");
+    EXPECT_TRUE(manifest.exists());
+    EXPECT_TRUE(QFile::exists(share + "/status/行政楼.json"));
+    EXPECT_TRUE(f.schoolWindow->self->text().contains("本机（行政楼）发布到：" + share))
+        << f.schoolWindow->self->text().toStdString();
+}
+
+TEST(SyncSettingsTest, SourcesAreCheckedAndAStoredIntervalReadsAsTheFollowerTakesIt) {
     const struct {
         const char* source;
         int interval;
@@ -171,25 +197,40 @@ TEST(SyncSettingsTest, SourcesAreCheckedAndAnIntervalOutOfRangeReadsAsTheDefault
     } cases[] = {
         {"", 5, true},  // the PC's own tables
         {"http://school.lan/tollvane/", 1, true},
-        {"https://school.lan", 1440, true},
+        {"https://school.lan", 10080, true},
         {"/mnt/school", 30, true},
         {"file:///mnt/school", 5, true},
         {"mnt/school", 5, false},
         {"ftp://school.lan/", 5, false},
         {"http://", 5, false},
         {"/mnt/school", 0, false},
-        {"/mnt/school", 1441, false},
+        {"/mnt/school", 10081, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(syncsettings::check({c.source, "", c.interval, "", ""}).isEmpty(), c.good)
             << c.source << " " << c.interval;
     }
+    const struct {
+        const char* source;
+        const char* target;
+        bool good;
+    } publishing[] = {
+        {"", "/srv/bells", true},
+        {"", "bells", false},
+        {"/mnt/school", "/srv/bells", false},  // follows or publishes, not both
+    };
+    for (const auto& p : publishing) {
+        EXPECT_EQ(syncsettings::check({p.source, "", 5, "", "", p.target}).isEmpty(), p.good)
+            << p.source << " " << p.target;
+    }
     TempDir dir;
-    for (const char* stored : {"0", "-3", "99999", "x"}) {
-        dir.write("config.ini", QByteArray("[Sync]\nInterval=") + stored + "\n");
-        EXPECT_EQ(syncsettings::read(IniFile(dir.file("config.ini"))).interval,
-                  syncsettings::kDefaultInterval)
-            << stored;
+    const struct {
+        const char* stored;
+        int read;
+    } intervals[] = {{"0", 5}, {"-3", 5}, {"x", 5}, {"99999", 10080}, {"30", 30}};
+    for (const auto& i : intervals) {
+        dir.write("config.ini", QByteArray("[Sync]\nInterval=") + i.stored + "\n");
+        EXPECT_EQ(syncsettings::read(IniFile(dir.file("config.ini"))).interval, i.read) << i.stored;
     }
 }
 
