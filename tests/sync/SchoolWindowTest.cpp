@@ -143,7 +143,7 @@ TEST_F(SchoolWindowTest, APcIsSetUpToFollowFromTheWindowAlone) {
     d.saveClick();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(syncsettings::read(IniFile(folder.file("config.ini"))),
-              (SyncSettings{share, "教学楼", 2, "", ""}));
+              (SyncSettings{share, "教学楼", 2, "", "", ""}));
     ASSERT_NE(f.follower(), nullptr);  // following at once, no restart
     EXPECT_EQ(f.follower()->version(), version);
     EXPECT_EQ(f.dbsmtbl1.rowCount(), 1);
@@ -207,7 +207,7 @@ TEST(SyncSettingsTest, SourcesAreCheckedAndAStoredIntervalReadsAsTheFollowerTake
         {"/mnt/school", 10081, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(syncsettings::check({c.source, "", c.interval, "", ""}).isEmpty(), c.good)
+        EXPECT_EQ(syncsettings::check({c.source, "", c.interval, "", "", ""}).isEmpty(), c.good)
             << c.source << " " << c.interval;
     }
     const struct {
