@@ -14,6 +14,8 @@ QByteArray page() {
 body { font-family: sans-serif; margin: 1em; }
 table { border-collapse: collapse; }
 th, td { border: 1px solid #999; padding: 2px 6px; font-size: 14px; text-align: left; }
+td { white-space: nowrap; }
+td:last-child { white-space: normal; min-width: 18em; }
 th { background: #e8eef8; }
 tr.problem td { color: #c00000; }
 #summary.problem { color: #c00000; }
