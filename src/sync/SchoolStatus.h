@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,13 +15,14 @@ class Clock;
 
 // Every PC's state as the school's source holds it: the reports in its `status/` folder and the
 // version published there. Read when someone starts looking, then every kRefreshSeconds while
-// they look; the window never waits for it.
-class SchoolStatus {
+// they look; the window never waits for it. A QObject so that a window showing it learns when it
+// is replaced (the PC set up to follow another source).
+class SchoolStatus : public QObject {
   public:
     static constexpr int kRefreshSeconds = 60;
 
     SchoolStatus(std::unique_ptr<BundleSource> source, QString where, const Clock& clock);
-    ~SchoolStatus();
+    ~SchoolStatus() override;
 
     // The source as a person named it (no password).
     const QString& where() const { return where_; }

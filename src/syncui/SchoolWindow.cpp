@@ -85,9 +85,11 @@ void SchoolWindow::hideEvent(QHideEvent* event) {
 }
 
 void SchoolWindow::watch(bool watched) {
-    if (watched_ != nullptr && (!watched || watched_ != school_())) {
+    if (!watched_.isNull() && (!watched || watched_ != school_())) {
         watched_->setWatched(false);
         watched_->changed = nullptr;
+    }
+    if (!watched || watched_ != school_()) {
         watched_ = nullptr;
     }
     SchoolStatus* s = watched ? school_() : nullptr;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
+
+#include "sync/SchoolStatus.h"
 
 class Clock;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class SchoolStatus;
 
 // The "全校" window: one row per bell PC of the school as its last report says (the same
 // columns as `tollvane-table status`), PCs with a problem in red, read again every minute while
@@ -51,5 +53,5 @@ class SchoolWindow : public QDialog {
     std::function<SchoolStatus*()> school_;
     std::function<Own()> own_;
     const Clock& clock_;
-    SchoolStatus* watched_ = nullptr;
+    QPointer<SchoolStatus> watched_;  // null once that model is gone
 };

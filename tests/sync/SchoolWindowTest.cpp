@@ -155,6 +155,15 @@ TEST_F(SchoolWindowTest, APcIsSetUpToFollowFromTheWindowAlone) {
     clockTick(at(0, 7, 1, 1));  // the window's next reading
     EXPECT_EQ(shown().count("教学楼"), 1u);
 
+    // A new name: the PC follows afresh under it, the open window reads from the new follower.
+    f.schoolWindow->setup->click();
+    d.name->setText("教学楼东");
+    d.saveClick();
+    EXPECT_TRUE(f.schoolWindow->self->text().contains("本机（教学楼东）跟随"))
+        << f.schoolWindow->self->text().toStdString();
+    clockTick(at(0, 7, 2, 2));
+    EXPECT_EQ(shown().count("教学楼东"), 1u);
+
     // Emptying the source stops following only at the next start: the window says so.
     f.schoolWindow->setup->click();
     d.source->clear();
