@@ -20,9 +20,10 @@ HttpBundleSource::HttpBundleSource(const QUrl& folder) : folder_(folder) {
 }
 
 HttpBundleSource::~HttpBundleSource() {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
+    // No answer reaches a source that is gone, whichever request it was for.
+    for (QNetworkReply* reply : network_.findChildren<QNetworkReply*>()) {
+        reply->disconnect(this);
+        reply->abort();
     }
 }
 
