@@ -212,6 +212,7 @@ status::Report Program::gather() const {
     r.clockNote = bell->state().clockNote();
     r.clockSynced = r.clockNote.isEmpty();
     r.ringing = bell->state().ringing();
+    r.schoolDay = calendarBook.calendar().schoolDay(now.date());
     r.runMode = bell->runMode();
     r.weather = bell->weather();
     tally_.fill(now.date(), r);

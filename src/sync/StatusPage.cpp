@@ -15,7 +15,7 @@ body { font-family: sans-serif; margin: 1em; }
 table { border-collapse: collapse; }
 th, td { border: 1px solid #999; padding: 2px 6px; font-size: 14px; text-align: left; }
 td { white-space: nowrap; }
-td:last-child { white-space: normal; min-width: 18em; }
+td:nth-child(2) { white-space: normal; min-width: 14em; }
 th { background: #e8eef8; }
 tr.problem td { color: #c00000; }
 #summary.problem { color: #c00000; }
@@ -25,7 +25,7 @@ tr.problem td { color: #c00000; }
 <h1>全校打铃电脑</h1>
 <p id="summary">正在读取……</p>
 <table id="pcs">
-<thead><tr><th>电脑</th><th>上次报告</th><th>程序</th><th>时间表版本</th><th>时钟</th><th>响铃</th><th>上次铃声</th><th>今天</th><th>下次铃声</th><th>问题</th></tr></thead>
+<thead><tr><th>电脑</th><th>问题</th><th>上次报告</th><th>程序</th><th>时间表版本</th><th>时钟</th><th>响铃</th><th>上次铃声</th><th>今天</th><th>下次铃声</th></tr></thead>
 <tbody></tbody>
 </table>
 <script>
@@ -77,20 +77,21 @@ function row(r, now, published) {
     if (silent) problems.push(ago(age).slice(0, -1) + "没有报告");
     if (behind) problems.push("时间表不是最新版本");
     if (!synced) problems.push("时钟未同步");
-    if (!r.ringing) problems.push("自动响铃未开启");
+    const schoolDay = r.schoolDay !== false;
+    if (!r.ringing && schoolDay) problems.push("自动响铃未开启");
     if (failed > 0) problems.push("今天 " + failed + " 次响铃失败");
     if (r.syncFailure) problems.push("同步失败：" + r.syncFailure);
     const cells = [
         (silent ? "！" : "") + r.name,
+        problems.join("，"),
         stamp(new Date(r.at)) + "（" + ago(age) + "）",
         r.program || "",
         (r.bundle || "（自己的时间表）") + (behind ? "（落后）" : ""),
         synced ? "时钟正常" : "时钟未同步",
-        r.ringing ? "自动响铃" : "不响铃",
+        r.ringing ? "自动响铃" : schoolDay ? "不响铃" : "不响铃（今天不上课）",
         r.lastBell ? r.lastBell + (rang ? "" : "（失败）") : "无",
         "响 " + (Number(r.rung) || 0) + "，失败 " + failed + "，跳过 " + (Number(r.skipped) || 0),
         r.nextBell || "无",
-        problems.join("，"),
     ];
     return { cells, problems };
 }

@@ -24,22 +24,13 @@ std::optional<QDateTime> time(const QJsonValue& value) {
 }  // namespace
 
 QByteArray toJson(const Report& r) {
-    QJsonObject o{{"name", r.name},
-                  {"program", r.program},
-                  {"bundle", r.bundle},
-                  {"at", stamp(r.at)},
-                  {"clockSynced", r.clockSynced},
-                  {"clockNote", r.clockNote},
-                  {"ringing", r.ringing},
-                  {"runMode", r.runMode},
-                  {"weather", r.weather},
-                  {"lastBell", r.lastBell},
-                  {"lastBellRang", r.lastBellRang},
-                  {"rung", r.rung},
-                  {"failed", r.failed},
-                  {"skipped", r.skipped},
-                  {"nextBell", r.nextBell},
-                  {"syncFailure", r.syncFailure}};
+    QJsonObject o{
+        {"name", r.name},         {"program", r.program},         {"bundle", r.bundle},
+        {"at", stamp(r.at)},      {"clockSynced", r.clockSynced}, {"clockNote", r.clockNote},
+        {"ringing", r.ringing},   {"schoolDay", r.schoolDay},     {"runMode", r.runMode},
+        {"weather", r.weather},   {"lastBell", r.lastBell},       {"lastBellRang", r.lastBellRang},
+        {"rung", r.rung},         {"failed", r.failed},           {"skipped", r.skipped},
+        {"nextBell", r.nextBell}, {"syncFailure", r.syncFailure}};
     if (r.lastSync) {
         o.insert("lastSync", stamp(*r.lastSync));
     }
@@ -71,6 +62,7 @@ std::optional<Report> fromJson(const QByteArray& json, QString* why) {
     r.clockSynced = o.value("clockSynced").toBool(true);
     r.clockNote = o.value("clockNote").toString();
     r.ringing = o.value("ringing").toBool();
+    r.schoolDay = o.value("schoolDay").toBool(true);
     r.runMode = o.value("runMode").toInt();
     r.weather = o.value("weather").toInt();
     r.lastBell = o.value("lastBell").toString();
@@ -144,7 +136,7 @@ std::vector<Row> rows(const std::vector<Report>& reports, const QDateTime& now,
         if (!r.clockSynced) {
             row.problems << QStringLiteral("时钟未同步");
         }
-        if (!r.ringing) {
+        if (!r.ringing && r.schoolDay) {
             row.problems << QStringLiteral("自动响铃未开启");
         }
         if (r.failed > 0) {
@@ -160,7 +152,9 @@ std::vector<Row> rows(const std::vector<Report>& reports, const QDateTime& now,
         row.bundle = (r.bundle.isEmpty() ? QStringLiteral("（自己的时间表）") : r.bundle) +
                      (behind ? QStringLiteral("（落后）") : QString());
         row.clock = r.clockSynced ? QStringLiteral("时钟正常") : QStringLiteral("时钟未同步");
-        row.ringing = r.ringing ? QStringLiteral("自动响铃") : QStringLiteral("不响铃");
+        row.ringing = r.ringing     ? QStringLiteral("自动响铃")
+                      : r.schoolDay ? QStringLiteral("不响铃")
+                                    : QStringLiteral("不响铃（今天不上课）");
         row.lastBell = r.lastBell.isEmpty()
                            ? QStringLiteral("无")
                            : r.lastBell + (r.lastBellRang ? QString() : QStringLiteral("（失败）"));

@@ -19,11 +19,12 @@ struct Report {
     QString bundle;   // the bundle version it holds; empty: its own tables
     QDateTime at;     // when the report was made
     bool clockSynced = true;
-    QString clockNote;     // why the clock is not trusted, with the estimated error
-    bool ringing = false;  // automatic ringing on
-    int runMode = 0;       // 0 临时, 1 夏季, 2 冬季
-    int weather = 0;       // 0 晴天, 1 雨天
-    QString lastBell;      // "08:00:00 上课", empty before the first of the day
+    QString clockNote;      // why the clock is not trusted, with the estimated error
+    bool ringing = false;   // automatic ringing on
+    bool schoolDay = true;  // today rings by the calendar: ringing off is no problem on a day off
+    int runMode = 0;        // 0 临时, 1 夏季, 2 冬季
+    int weather = 0;        // 0 晴天, 1 雨天
+    QString lastBell;       // "08:00:00 上课", empty before the first of the day
     bool lastBellRang = true;
     int rung = 0;  // today's bells rung, failed and skipped
     int failed = 0;
@@ -54,7 +55,7 @@ struct Row {
     QString program;      // the program's version
     QString bundle;       // the bundle version, "（落后）" added when behind the published one
     QString clock;        // "时钟正常" or "时钟未同步"
-    QString ringing;      // "自动响铃" or "不响铃"
+    QString ringing;      // "自动响铃", "不响铃", or "不响铃（今天不上课）"
     QString lastBell;     // "08:00:00 上课", "（失败）" added when it was not heard; "无"
     QString today;        // "响 12，失败 0，跳过 1"
     int failed = 0;       // today's bells that failed

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "core/Clock.h"
 #include "sync/SchoolStatus.h"
@@ -32,11 +33,12 @@ SchoolWindow::SchoolWindow(std::function<SchoolStatus*()> school, std::function<
     }
     notice->hide();
     table = new QTableWidget(0, 10, this);
-    table->setHorizontalHeaderLabels({QStringLiteral("电脑"), QStringLiteral("上次报告"),
-                                      QStringLiteral("程序"), QStringLiteral("时间表版本"),
-                                      QStringLiteral("时钟"), QStringLiteral("响铃"),
-                                      QStringLiteral("上次铃声"), QStringLiteral("今天"),
-                                      QStringLiteral("下次铃声"), QStringLiteral("问题")});
+    // The problems next to the name: the first thing a person looks for.
+    table->setHorizontalHeaderLabels({QStringLiteral("电脑"), QStringLiteral("问题"),
+                                      QStringLiteral("上次报告"), QStringLiteral("程序"),
+                                      QStringLiteral("时间表版本"), QStringLiteral("时钟"),
+                                      QStringLiteral("响铃"), QStringLiteral("上次铃声"),
+                                      QStringLiteral("今天"), QStringLiteral("下次铃声")});
     table->setAccessibleName(QStringLiteral("全校电脑"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -129,6 +131,7 @@ void SchoolWindow::refresh() {
     for (int r = 0; r < int(rows.size()); ++r) {
         const status::Row& row = rows[size_t(r)];
         const QStringList cells{(row.silent ? QStringLiteral("！") : QString()) + row.name,
+                                row.problems.join(QStringLiteral("，")),
                                 row.heard,
                                 row.program,
                                 row.bundle,
@@ -136,19 +139,19 @@ void SchoolWindow::refresh() {
                                 row.ringing,
                                 row.lastBell,
                                 row.today,
-                                row.nextBell,
-                                row.problems.join(QStringLiteral("，"))};
+                                row.nextBell};
         troubled += row.problems.isEmpty() ? 0 : 1;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (!row.problems.isEmpty()) {
                 item->setForeground(QColor(0xc0, 0, 0));
-                item->setToolTip(cells.last());
+                item->setToolTip(cells[1]);
             }
             table->setItem(r, c, item);
         }
     }
     table->resizeColumnsToContents();
+    table->setColumnWidth(1, std::min(table->columnWidth(1), 280));  // the rest in its tip
     QString text;
     if (!s->failure().isEmpty()) {
         text = QStringLiteral("读取失败：") + s->failure();

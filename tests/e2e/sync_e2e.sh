@@ -124,6 +124,6 @@ PY
 check "the status page shows the three PCs, the two silent ones in red" \
     'grep -q "^summary 3 台电脑，2 台有问题；已发布的版本：$v2" "$work/page.txt" && grep -q "^problem ！办公楼|" "$work/page.txt" && grep -q "^problem ！教学楼|" "$work/page.txt"'
 check "the PC that reports now is well, with the published version" \
-    'grep -q "^ok 图书馆|.*|1.3.3|$v2|时钟正常|自动响铃|08:00:00 上课|响 3，失败 0，跳过 0|08:45:00 下课|$" "$work/page.txt"'
+    'grep -q "^ok 图书馆||.*|1.3.3|$v2|时钟正常|自动响铃|08:00:00 上课|响 3，失败 0，跳过 0|08:45:00 下课$" "$work/page.txt"'
 [ $fail -eq 0 ] || cat "$work/page.txt" "$work/chromium.log"
 finish

@@ -89,10 +89,14 @@ TEST(StatusReportTest, TheListMarksASilentPcAnOldVersionAndTheDaysProblems) {
     behind.bundle = "20261201-070000";
     status::Report silent = report("操场", 4 * 60);
     silent.ringing = false;
+    status::Report dayOff = report("图书馆", 30);  // not ringing on a day without school: well
+    dayOff.ringing = false;
+    dayOff.schoolDay = false;
     QStringList problems;
-    const QStringList lines =
-        status::lines({report("教学楼", 30), behind, silent}, kNow, "20261207-070000", &problems);
-    ASSERT_EQ(lines.size(), 3);
+    const QStringList lines = status::lines({report("教学楼", 30), behind, silent, dayOff}, kNow,
+                                            "20261207-070000", &problems);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[3].contains("不响铃（今天不上课）")) << lines[3].toStdString();
     EXPECT_TRUE(lines[0].startsWith("教学楼  ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("30 秒前")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("上次铃声：08:00:00 上课")) << lines[0].toStdString();
