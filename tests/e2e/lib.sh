@@ -139,6 +139,9 @@ find_window() {
 }
 
 count() { grep -cE "$1" "$log" 2>/dev/null; }
+# The program's own crashes: a start that could not reach the X server (seen on a loaded machine:
+# Qt aborts and the supervisor starts it again) is not one of them.
+crashes() { echo $(($(count " crash ") - $(count "could not connect to display"))); }
 # waitfor PATTERN [SECONDS]: a log line matching PATTERN appears.
 waitfor() { waitmore "$1" 0 "${2:-20}"; }
 # waitmore PATTERN N [SECONDS]: more than N log lines match PATTERN.

@@ -42,7 +42,8 @@ check "the bell due 3 s after the crash rings" 'waitfor " ring 08:00:03 " 10'
 check "the next one rings on its second" 'waitfor " ring 08:00:06 " 10 && [ "$(ring_at 08:00:06)" = 08:00:06 ]'
 check "SIGABRT: started again" 'crash ABRT'
 check "the bell after it rings" 'waitfor " ring 08:00:09 " 10'
-check "each crash and restart is logged" '[ "$(count " crash ")" -eq 2 ] && [ "$(count " restart$")" -eq 2 ]'
+check "each crash and restart is logged" \
+    '[ "$(crashes)" -eq 2 ] && [ "$(($(count " restart$") - $(count "could not connect to display")))" -eq 2 ]'
 check "the restarted program plays no start-up tune" '[ "$(count " startup-tune ")" -eq 1 ]'
 check "every bell rang once" '[ "$(count " ring 08:00:0[0369] ")" -eq 4 ]'
 check "the history file has the supervisor's lines" \
@@ -114,7 +115,7 @@ start_app "$work/app" TOLLVANE_NOW=2026-12-07T07:59:48 GST_PLUGIN_SYSTEM_PATH_1_
 check "without appsrc the MIDI row is an error naming the file and the package" \
     'waitfor " error .*tune\.mid.*appsrc.*gstreamer1\.0-plugins-base" 30'
 check "the WAV row after it rings" 'waitfor " ring 08:00:02 WAV " 30'
-check "and the program runs on" 'kill -0 "$(bell_pid)" && [ "$(count " crash ")" -eq 0 ]'
+check "and the program runs on" 'kill -0 "$(bell_pid)" && [ "$(crashes)" -eq 0 ]'
 kill "$app"
 wait "$app"
 finish
